@@ -313,24 +313,27 @@ bool CJsContextInfo::DetectFrameworkChainOf(const std::wstring &text,
 
 bool CJsContextInfo::IsSelectorCallOf(const std::wstring &text,
                                       int paren,
-                                      const std::wstring &framework)
+                                      const std::wstring &framework,
+                                      bool dollarCalls)
 {
     const int at = SkipBlanksLeft(text, paren - 1);
     if (at < 0)
         return false;
-    if (text[size_t(at)] == L'$')
+    if (dollarCalls && text[size_t(at)] == L'$')
         return true;
     return WordEndingAt(text, at) == framework;
 }
 
-bool CJsContextInfo::DetectSelectorStringOf(const std::wstring &text, const std::wstring &framework)
+bool CJsContextInfo::DetectSelectorStringOf(const std::wstring &text,
+                                            const std::wstring &framework,
+                                            bool dollarCalls)
 {
     kind = ContextKind::None;
     chain.clear();
     for (int at = int(text.size()) - 1; at >= 0; --at) {
         const wchar_t c = text[size_t(at)];
         if (c == L'(') {
-            if (IsSelectorCallOf(text, at, framework)) {
+            if (IsSelectorCallOf(text, at, framework, dollarCalls)) {
                 kind = ContextKind::SelectorString;
                 return true;
             }

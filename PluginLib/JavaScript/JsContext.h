@@ -134,11 +134,16 @@ public:
                                 const std::wstring &framework,
                                 bool dollarLinks);
     // Inside a string argument of a "$" or framework call (earlier arguments of words
-    // and "," allowed): kind SelectorString.
-    bool DetectSelectorStringOf(const std::wstring &text, const std::wstring &framework);
-    // The "(" at paren is a call of "$" or of the framework's name.
-    static bool
-    IsSelectorCallOf(const std::wstring &text, int paren, const std::wstring &framework);
+    // and "," allowed): kind SelectorString. Without dollarCalls only the framework's
+    // own calls count.
+    bool DetectSelectorStringOf(const std::wstring &text,
+                                const std::wstring &framework,
+                                bool dollarCalls = true);
+    // The "(" at paren is a call of "$" (with dollarCalls) or of the framework's name.
+    static bool IsSelectorCallOf(const std::wstring &text,
+                                 int paren,
+                                 const std::wstring &framework,
+                                 bool dollarCalls = true);
 
     std::vector<std::wstring> chain;
     ContextKind kind = ContextKind::None;

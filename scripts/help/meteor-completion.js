@@ -11,7 +11,7 @@
 //   and a class of the variable's own name holds the class's members (Meteor.users of
 //   type Mongo.Collection: class "users"), so that "Meteor.users." lists them.
 // Classes are written before their members; a repeated name keeps its first class.
-//   node meteor-completion.js WORK PLUGINS METEOR_SPEC
+//   node meteor-completion.js WORK PLUGINS METEOR_PACKAGE
 'use strict';
 const fs = require('fs');
 const path = require('path');

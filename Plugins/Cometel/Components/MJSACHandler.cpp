@@ -31,26 +31,12 @@ void CMJSContextInfo::DetectObjectMembers(const std::wstring &text)
 
 bool CMJSContextInfo::IsSelectorCall(const std::wstring &text, int paren)
 {
-    const int at = PluginLib::SkipBlanksLeft(text, paren - 1);
-    return at >= 0 && PluginLib::WordEndingAt(text, at) == L"Meteor";
+    return IsSelectorCallOf(text, paren, L"Meteor", false);
 }
 
 bool CMJSContextInfo::DetectSelectorString(const std::wstring &text)
 {
-    kind = ContextKind::None;
-    chain.clear();
-    for (int at = int(text.size()) - 1; at >= 0; --at) {
-        const wchar_t c = text[size_t(at)];
-        if (c == L'(') {
-            if (IsSelectorCall(text, at)) {
-                kind = ContextKind::SelectorString;
-                return true;
-            }
-        } else if (!PluginLib::IsJsWordChar(c) && !PluginLib::IsJsBlank(c) && c != L',') {
-            return false;
-        }
-    }
-    return false;
+    return DetectSelectorStringOf(text, L"Meteor", false);
 }
 
 bool CMJSContextInfo::DetectCallArgument(const std::wstring &text)
@@ -117,6 +103,9 @@ bool CMJSACHandler::FillItems(int column, int line)
     } catch (const Base::CCriticalError &) {
         // The context as far as it was built decides the items.
         return true;
+    } catch (const Base::CException &) {
+        // Any other fault of the base library's family ends here: no list.
+        return false;
     }
 }
 

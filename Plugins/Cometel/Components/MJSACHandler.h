@@ -6,6 +6,7 @@
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
+#include "JavaScript/JsACHandler.h"
 #include "JavaScript/JsContext.h"
 
 #include <string>
@@ -38,7 +39,7 @@ public:
     static bool IsSelectorCall(const std::wstring &text, int paren);
 };
 
-class CMJSACHandler final : public SyntaxParser::IACHandler
+class CMJSACHandler final : public PluginLib::CJsACHandlerBase
 {
 public:
     CMJSACHandler(const CMJSACItemsGetter &items,
@@ -47,7 +48,6 @@ public:
     ~CMJSACHandler() override;
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'.'; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     int Reserved4() override { return 1; }
     // The members of the class named text, with the chain of the last analysis.
     void GetObjectItems(SyntaxParser::ACItems &items, const std::wstring &text, int, int) override;
@@ -55,13 +55,7 @@ public:
     // before the caret has a type of four or more names; a fault of the analysis still
     // answers true.
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CMJSACHandler"; }
 
     const CMJSContextInfo &GetContext() const { return m_context; }

@@ -74,36 +74,38 @@ QString Texts(const TE::SyntaxParser::ACItems &items)
     return out.join(QLatin1Char(' '));
 }
 
-// The holder's data in one line: "globals: a b() | A: f() v" with the return text of a
-// member after ">" and its parameters in brackets.
+// A member in one word: "name()" for a function, then ":type", ">return",
+// "=description", "~usage" and the parameters in brackets where set.
+QString MemberText(const TE::Cometel::SMJSMemberInfo &member)
+{
+    QString text = QString::fromStdWString(member.name) + (member.isFunction ? "()" : "");
+    const auto add = [&text](char mark, const std::wstring &value) {
+        if (!value.empty())
+            text += QLatin1Char(mark) + QString::fromStdWString(value);
+    };
+    add(':', member.type);
+    add('>', member.returnType);
+    add('=', member.description);
+    add('~', member.usage);
+    QStringList params;
+    for (const auto &param : member.params)
+        params << QString::fromStdWString(param.name + L":" + param.type);
+    if (!params.isEmpty())
+        text += QLatin1Char('[') + params.join(QLatin1Char(',')) + QLatin1Char(']');
+    return text;
+}
+
+// The holder's data in one line: "globals: a b() | A: f() v".
 QString Dump(const CMJSACItemsGetter &items)
 {
     QStringList globals;
-    for (const auto &global : items.GetData().Globals()) {
-        QString text
-            = QString::fromStdWString(global.first) + (global.second.isFunction ? "()" : "");
-        if (!global.second.description.empty())
-            text += QLatin1Char('=') + QString::fromStdWString(global.second.description);
-        globals << text;
-    }
+    for (const auto &global : items.GetData().Globals())
+        globals << MemberText(global.second);
     QStringList parts{QStringLiteral("globals: ") + globals.join(QLatin1Char(' '))};
     for (const auto &entry : items.GetData().Classes()) {
         QStringList members;
-        for (const auto &member : entry.second.members) {
-            QString text = QString::fromStdWString(member.name) + (member.isFunction ? "()" : "");
-            if (!member.returnType.empty())
-                text += QLatin1Char('>') + QString::fromStdWString(member.returnType);
-            if (!member.description.empty())
-                text += QLatin1Char('=') + QString::fromStdWString(member.description);
-            if (!member.usage.empty())
-                text += QLatin1Char('~') + QString::fromStdWString(member.usage);
-            QStringList params;
-            for (const auto &param : member.params)
-                params << QString::fromStdWString(param.name + L":" + param.type);
-            if (!params.isEmpty())
-                text += QLatin1Char('[') + params.join(QLatin1Char(',')) + QLatin1Char(']');
-            members << text;
-        }
+        for (const auto &member : entry.second.members)
+            members << MemberText(member);
         parts << QString::fromStdWString(entry.first) + QStringLiteral(": ")
                      + members.join(QLatin1Char(' '));
     }
@@ -232,7 +234,7 @@ void tst_CometelCompletion::loaders_data()
         << QByteArray("<r><method name='lost'/><desc value='x'/><class name='A'/><desc value='y'/>"
                       "<member name='m'/></r>")
         << "globals:  | A: m";
-    QTest::newRow("other elements and nesting play no part")
+    QTest::newRow("other elements and nesting do not count")
         << QByteArray("<r><x><class name='A'><method name='f'><other/></method></class></x></r>")
         << "globals:  | A: f()";
     QTest::newRow("malformed: what was read before the fault stays") << QByteArray(
@@ -286,7 +288,7 @@ void tst_CometelCompletion::descriptions_data()
 
     QTest::newRow("a member") << "get"
                               << "Session"
-                              << "get:any(key:string)";
+                              << "get():any[key:string]";
     QTest::newRow("a member with a return") << "users"
                                             << "Meteor"
                                             << "users:Mongo.Collection>Mongo.Collection";
@@ -298,7 +300,7 @@ void tst_CometelCompletion::descriptions_data()
                                    << "";
     QTest::newRow("a global") << "check"
                               << ""
-                              << "check:~check(value, pattern)";
+                              << "check()~check(value, pattern)";
     QTest::newRow("a class is no global") << "Session"
                                           << ""
                                           << "";
@@ -314,19 +316,8 @@ void tst_CometelCompletion::descriptions()
     CMJSACItemsGetter items;
     items.LoadFile(path);
     QStringList got;
-    for (const auto &member : items.FindDescriptions(name.toStdWString(), owner.toStdWString())) {
-        QString text = QString::fromStdWString(member.name + L":" + member.type);
-        if (!member.returnType.empty())
-            text += QLatin1Char('>') + QString::fromStdWString(member.returnType);
-        if (!member.usage.empty())
-            text += QLatin1Char('~') + QString::fromStdWString(member.usage);
-        QStringList params;
-        for (const auto &param : member.params)
-            params << QString::fromStdWString(param.name + L":" + param.type);
-        if (!params.isEmpty())
-            text += QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
-        got << text;
-    }
+    for (const auto &member : items.FindDescriptions(name.toStdWString(), owner.toStdWString()))
+        got << MemberText(member);
     QCOMPARE(got.join(QLatin1Char('|')), found);
 }
 
@@ -353,8 +344,8 @@ void tst_CometelCompletion::code_data()
     QTest::newRow("dotted type, a word typed")
         << "var c = new Mongo.Collection('x');\nc.fi^" << true << kCollection;
     QTest::newRow("plain type") << "var s = new Session();\ns.^" << true << kSession;
-    QTest::newRow("three-part type") << "var t = new A.B.C();\nt.^" << true << "";
-    QTest::newRow("four-part type") << "var d = new A.B.C.D();\nd.^" << false << "";
+    QTest::newRow("a type of three names") << "var t = new A.B.C();\nt.^" << true << "";
+    QTest::newRow("a type of four names") << "var d = new A.B.C.D();\nd.^" << false << "";
     // After v.x. the type of v says nothing about x.
     QTest::newRow("member of a typed variable")
         << "var c = new Mongo.Collection('x');\nc.find.^" << true << "";
@@ -440,6 +431,7 @@ void tst_CometelCompletion::objectItems()
         {"Meteor.call(\"a^\")", ContextKind::CallArgument},
         {"Meteor.x.call(a, \"a^\")", ContextKind::CallArgument},
         {"Foo.call(\"a^\")", ContextKind::None},
+        {"$(x, \"a^\")", ContextKind::None},
         {"call(\"a^\")", ContextKind::None},
         {"Meteor.call(f(), \"a^\")", ContextKind::None},
     };

@@ -1,6 +1,7 @@
 // Cometel's completion in the real program on the test's display: with the plug-in
 // switched on, typing "." after "Meteor" in a JavaScript file opens the list with Meteor's calls
-// from the list the plug-in ships, and choosing "call" writes "Meteor.call()".
+// from the list the plug-in ships, and choosing "call" writes "Meteor.call()"; after a variable
+// made with new Mongo.Collection the list holds the collection's members.
 
 #include "App/tests/ProbeRun.h"
 
@@ -23,7 +24,7 @@ void tst_CometelProgram::meteorMembers()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("app.js"));
-    QVERIFY(writeAll(script, "\n"));
+    QVERIFY(writeAll(script, "\nvar c = new Mongo.Collection('x');\n\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
@@ -43,7 +44,15 @@ void tst_CometelProgram::meteorMembers()
                      {QStringLiteral("c"), QStringLiteral("a")},
                      QStringLiteral("list"),
                      QStringLiteral("call")), // 5
-        onDoc(QStringLiteral("save"), js),    // 6
+        // A variable made with new Mongo.Collection lists the collection's members.
+        setLine(js, 2, QStringLiteral("c")), // 6
+        setCaret(js, 2, 1),
+        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")), // 8
+        completeStep(js,
+                     {QStringLiteral("f"), QStringLiteral("i")},
+                     QStringLiteral("list"),
+                     QStringLiteral("findOne")), // 9
+        onDoc(QStringLiteral("save"), js),       // 10
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -53,9 +62,16 @@ void tst_CometelProgram::meteorMembers()
         QVERIFY2(
             listed.contains(QLatin1String(name)),
             qPrintable(name + QStringLiteral(": ") + QJsonDocument(resultAt(run, 4)).toJson()));
+    const QStringList members = textsOf(resultAt(run, 8).value(QStringLiteral("entries")));
+    for (const char *name : {"find", "findOne", "insert", "allow"})
+        QVERIFY2(
+            members.contains(QLatin1String(name)),
+            qPrintable(name + QStringLiteral(": ") + QJsonDocument(resultAt(run, 8)).toJson()));
+    QVERIFY(!members.contains(QStringLiteral("call")));
     QFile saved(script);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("Meteor.call()\n"));
+    QCOMPARE(saved.readAll(),
+             QByteArray("Meteor.call()\nvar c = new Mongo.Collection('x');\nc.findOne()\n"));
     QCOMPARE(messageTexts(run), QStringList());
 }
 
