@@ -9,7 +9,6 @@
 #include "Lib/MessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
