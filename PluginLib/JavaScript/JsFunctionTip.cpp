@@ -6,8 +6,10 @@
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IGRDocumentParts.h"
 #include "Interface/IGRStructure.h"
 #include "Interface/ViewRange.h"
+#include "PluginLib/ComponentQuery.h"
 
 #include <algorithm>
 
@@ -48,7 +50,7 @@ bool CJsFunctionTip::Prepare(int column, int line, bool)
     m_nLine = line;
     m_sFunctionName.clear();
     m_sFunctionName = FindFunction(column, line);
-    return !m_sFunctionName.empty();
+    return !m_sFunctionName.empty() && !GetText().empty();
 }
 
 SyntaxParser::GRDocumentPtr CJsFunctionTip::Document() const
@@ -85,6 +87,15 @@ std::wstring CJsFunctionTip::LanguageAt(int column, int line) const
     if (!ranges)
         throw CCriticalError("GetLanguageRanges()", __LINE__, __FILE__);
     return ranges->GetLanguageAt(CTextPoint(column, line));
+}
+
+bool CJsFunctionTip::InString(int column, int line, const std::wstring &language) const
+{
+    const std::wstring name = language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper";
+    const SyntaxParser::GRDocumentPtr document = Document();
+    sweak_ptr<SyntaxParser::IStringAreasKeeper> keeper
+        = SDK::QueryComponent<SyntaxParser::IStringAreasKeeper>(document.get(), name);
+    return !keeper.get()->GetAreaAt(CTextPoint(column, line)).IsEmpty();
 }
 
 CTextPoint CJsFunctionTip::WordEnd(int column, int line, const std::wstring &extra) const

@@ -53,7 +53,9 @@ public:
     // Nothing is looked up by name unless a handler says otherwise.
     bool PrepareByName(const std::wstring &, const std::wstring &) override { return false; }
     // Keeps the position, forgets the name, and keeps what FindFunction finds there; the
-    // third argument is not read (a handler looks at the word, not at the call).
+    // third argument is not read (a handler looks at the word, not at the call). True
+    // when a name was found and the text for it is not empty: a name the data does not
+    // describe shows no tooltip.
     bool Prepare(int column, int line, bool onlyArguments) override;
     std::vector<std::wstring> GetOwnerNames(const Base::CTextPoint &) override { return {}; }
     // An iterator of the active view at the prepared position.
@@ -85,6 +87,10 @@ protected:
 
     // The language at the position ("JS", "TS", "HTML", ...).
     std::wstring LanguageAt(int column, int line) const;
+    // Whether the position is inside a string literal, as the document's string-area
+    // keeper of the language tells ("CTSStringAreasKeeper" for "TS", else
+    // "CJSStringAreasKeeper"); throws CCriticalError when the document has none.
+    bool InString(int column, int line, const std::wstring &language) const;
     // From the position forward while the character there is a name character (or one of
     // extra), stopping at the end of the text.
     Base::CTextPoint WordEnd(int column, int line, const std::wstring &extra) const;
