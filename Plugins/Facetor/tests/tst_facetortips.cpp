@@ -329,6 +329,15 @@ void tst_FacetorTips::mouseThroughTheProgram()
     QVERIFY2(shown.contains(QStringLiteral("<b>Usage</b><br>    angular.module(")),
              qPrintable(shown));
 
+    CTextPoint onService;
+    CTesselDoc *service = OpenAtCaret(QStringLiteral("$comp‸ile(element)(scope);\n"), onService);
+    QVERIFY(service);
+    QVERIFY2(Kit()
+                 ->ToolTipText(service, onService)
+                 .startsWith(QStringLiteral("<b>$compile()</b> - service")),
+             qPrintable(Kit()->ToolTipText(service, onService)));
+    Kit()->Close(service);
+
     CTextPoint inPage;
     CTesselDoc *page
         = OpenAtCaret(QStringLiteral("<button ng-c‸lick=\"go()\">Go</button>\n"), inPage);

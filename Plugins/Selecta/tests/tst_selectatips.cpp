@@ -406,6 +406,24 @@ void tst_SelectaTips::mouseThroughTheProgram()
     // On "var", a word of no library: none of ours.
     QCOMPARE(Kit()->ToolTipText(document, CTextPoint(1, 0)), QString());
 
+    CTextPoint inSelector;
+    CTesselDoc *selector = OpenAtCaret(QStringLiteral("$('input:chec‸ked').val();\n"), inSelector);
+    QVERIFY(selector);
+    QVERIFY2(Kit()
+                 ->ToolTipText(selector, inSelector)
+                 .startsWith(QStringLiteral("<b>:checked</b> - selector")),
+             qPrintable(Kit()->ToolTipText(selector, inSelector)));
+    CTextPoint inEach;
+    CTesselDoc *each = OpenAtCaret(QStringLiteral("$.ea‸ch(list, f);\n"), inEach);
+    QVERIFY(each);
+    QVERIFY2(Kit()
+                 ->ToolTipText(each, inEach)
+                 .startsWith(QStringLiteral("  Object <b>Selecta.each()</b>")),
+             qPrintable(Kit()->ToolTipText(each, inEach)));
+    Kit()->Close(each);
+    Kit()->Close(selector);
+    Kit()->Activate(document);
+
     m_fixture.Handler(0)->Activate(false);
     QCOMPARE(Kit()->ToolTipText(document, onFind), QString());
     m_fixture.Handler(0)->Activate(true);
