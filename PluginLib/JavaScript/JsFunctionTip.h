@@ -19,6 +19,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace Editor {
@@ -39,6 +40,25 @@ bool IsTipNameChar(wchar_t c, const std::wstring &extra = std::wstring());
 std::wstring RunEndingText(const std::wstring &text,
                            int *begin = nullptr,
                            const std::wstring &extra = std::wstring());
+
+// The text in lower case, as Qt lowers it.
+std::wstring LowerTipText(const std::wstring &text);
+
+// The descriptions of the entries that have a name, each as write makes it, "<br><br>"
+// between two of them; empty when no entry has a name.
+template<typename Entry, typename Write>
+std::wstring JoinNamedEntries(const std::vector<Entry> &entries, Write write)
+{
+    std::wstring text;
+    for (const Entry &entry : entries) {
+        if (entry.name.empty())
+            continue;
+        if (!text.empty())
+            text += L"<br><br>";
+        text += write(entry);
+    }
+    return text;
+}
 
 class CJsFunctionTip : public SyntaxParser::IFunctionToolTipHandler, public Base::IBase
 {
