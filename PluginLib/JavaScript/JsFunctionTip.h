@@ -116,7 +116,8 @@ protected:
     // extra), stopping at the end of the text.
     Base::CTextPoint WordEnd(int column, int line, const std::wstring &extra) const;
     // The text from the start of line end.y - 10 (of the text when that line is above
-    // its start) up to end, the character at end not included, lines joined by "\n".
+    // its start) up to end, the character at end not included, lines joined by "\n"; a
+    // column past the end of its line reads as that line's end.
     std::wstring TextWindow(const Base::CTextPoint &end) const;
 
     int m_nColumn = 0;
