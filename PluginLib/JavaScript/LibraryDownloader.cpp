@@ -83,6 +83,32 @@ std::wstring LastPart(const std::wstring &address)
 
 } // namespace
 
+SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
+                                              const std::wstring &name,
+                                              const std::wstring &image,
+                                              const std::wstring &element,
+                                              const std::wstring &link,
+                                              const std::wstring &savedAs)
+{
+    SJsDownloaderTraits traits;
+    traits.commandName = commandName;
+    traits.commandText = L"Download Framework";
+    traits.pluginName = name;
+    traits.title = L"Download " + name;
+    traits.image = image;
+    traits.description = L"Enter location for " + name + L" framework. Version: ";
+    traits.version = {element, L"ver"};
+    SJsDownloadFile file;
+    file.savedAs = savedAs;
+    file.primary = {element, link};
+    file.digest = L"sha256";
+    traits.files.push_back(file);
+    traits.emptyFolderMessage = L"You must define framework directory";
+    traits.noLinkMessage = L"Can not download framework\n Can not get download link";
+    traits.failedMessage = L"Can not download framework";
+    return traits;
+}
+
 bool CreateFolder(const std::wstring &folder)
 {
     if (folder.empty())
@@ -260,6 +286,7 @@ CJsLibraryDownloader::SList CJsLibraryDownloader::ObtainList() const
 std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
 {
     std::vector<std::wstring> links;
+    m_digests.clear();
     const SList list = ObtainList();
     if (list.text.empty() || !IsList(list.text))
         return links;
@@ -285,7 +312,6 @@ std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
             return {};
         links.push_back(address);
     }
-    m_digests.clear();
     for (const SJsDownloadFile &file : m_traits.files) {
         const SJsListEntry &entry
             = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
@@ -293,6 +319,12 @@ std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
                                                 : Query(list.text, {entry.element, file.digest}));
     }
     return links;
+}
+
+std::wstring CJsLibraryDownloader::GetDownloadLink()
+{
+    const std::vector<std::wstring> links = GetDownloadLinks();
+    return links.empty() ? std::wstring() : links.front();
 }
 
 void CJsLibraryDownloader::Download()

@@ -101,6 +101,18 @@ struct SJsDownloaderTraits
     bool nameFailedFiles = false;
 };
 
+// The row of a framework fetched as one file: command "Download Framework", title
+// "Download <name>", the version after the description "Enter location for <name>
+// framework. Version: ", the file saved as savedAs from the link attribute of the
+// element, and the framework messages. The caller sets the folder proposal, the
+// backup and where the list comes from.
+SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
+                                              const std::wstring &name,
+                                              const std::wstring &image,
+                                              const std::wstring &element,
+                                              const std::wstring &link,
+                                              const std::wstring &savedAs);
+
 // Creates folder with every missing parent; false for an empty path or when it is not a
 // folder afterwards.
 bool CreateFolder(const std::wstring &folder);
@@ -133,6 +145,8 @@ public:
     void Download();
     // One address per file of the row, in order, or none when the list gives none.
     std::vector<std::wstring> GetDownloadLinks();
+    // The first file's address; empty when the list gives none.
+    std::wstring GetDownloadLink();
 
     // The command for the plug-in's menu.
     virtual SDK::ICommand *MakeCommand();

@@ -182,7 +182,8 @@ private slots:
     void refused();
     void oneSelectaFileFails();
     void cometelInstallerIsNeverStarted();
-    void folderThatCannotBeMade();
+    void folders_data();
+    void folders();
 
 private:
     // The list of the server: the link entries below the frameworks folder, the backups
@@ -274,7 +275,10 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
          QStringLiteral("ver=\"2.6.14\" link=\"panora/vue-2.6.14.js\" bkurl=\"%1panora/vue.js\"")
              .arg(mirror)},
         {QStringLiteral("facetor"),
-         QStringLiteral("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\"")},
+         // Beyond ASCII, so that the local copy shows it is UTF-8.
+         QString::fromUtf8("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\" "
+                           "note=\"Fa\xc3\xa7"
+                           "ade \xe2\x98\x83\"")},
         {QStringLiteral("cometel"),
          QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
                         "bkwinurl=\"%1cometel/InstallMeteor.exe\"")
@@ -987,13 +991,41 @@ void tst_JsDownloader::cometelInstallerIsNeverStarted()
              QStringList{"InstallMeteor.exe"});
 }
 
-void tst_JsDownloader::folderThatCannotBeMade()
+void tst_JsDownloader::folders_data()
 {
+    QTest::addColumn<QString>("folder"); // "~" stands for the run's folder
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QStringList>("saved");
+
+    QTest::newRow("cannot be made")
+        << "/proc/x" << QStringList{"Warning: Can not create folder /proc/x"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("cannot be written")
+        << "/proc" << QStringList{"Warning: Can not download framework"} << QStringList{}
+        << QStringList{};
+    // Typed into the dialog: the result it builds keeps the name as it is.
+    QTest::newRow("XML specials, parents made")
+        << "~/it's & <x>/deep" << QStringList{} << QStringList{"panora/vue-2.6.14.js"}
+        << QStringList{"vue.js=panora/vue-2.6.14.js"};
+}
+
+void tst_JsDownloader::folders()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, requests);
+    QFETCH(QStringList, saved);
+
     ServeList(List());
-    m_frame.folder = QStringLiteral("/proc/x");
+    folder.replace(QLatin1Char('~'), m_server.Path(QString()));
+    m_frame.folder = folder;
     Run(QStringLiteral("Panora"));
-    QCOMPARE(m_messages, QStringList{"Warning: Can not create folder /proc/x"});
-    QCOMPARE(FileRequests(), QStringList());
+    QVERIFY(!m_frame.stayedOpen);
+    QCOMPARE(m_messages, messages);
+    QCOMPARE(FileRequests(), requests);
+    if (!saved.isEmpty())
+        QCOMPARE(Saved(folder), saved);
 }
 
 int main(int argc, char **argv)

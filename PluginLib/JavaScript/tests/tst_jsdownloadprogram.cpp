@@ -4,6 +4,7 @@
 // throw-away CA (trusted through the probe), and "vue.js" there holds the served bytes.
 
 #include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
 
 #include <QDir>
@@ -14,22 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class tst_JsDownloadProgram : public QObject
 {
@@ -55,9 +40,9 @@ void tst_JsDownloadProgram::panoraIntoTheProjectsJsFolder()
     const QString site = dir.filePath(QStringLiteral("site"));
     QVERIFY(QDir().mkpath(site + QStringLiteral("/js")));
     const QString project = site + QStringLiteral("/site.tepprj");
-    QVERIFY(Write(project,
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                  "name=\"site\">\n<settings/>\n</project>\n"));
+    QVERIFY(writeAll(project,
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                     "name=\"site\">\n<settings/>\n</project>\n"));
 
     AppSandbox box;
     QVERIFY(box.isValid());
@@ -96,7 +81,7 @@ void tst_JsDownloadProgram::panoraIntoTheProjectsJsFolder()
              qPrintable(messageTexts(run).join('\n')));
     QCOMPARE(messageTexts(run), QStringList());
 
-    QCOMPARE(Read(site + QStringLiteral("/js/vue.js")), library);
+    QCOMPARE(readAll(site + QStringLiteral("/js/vue.js")), library);
     QCOMPARE(QDir(site + QStringLiteral("/js"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("vue.js")});

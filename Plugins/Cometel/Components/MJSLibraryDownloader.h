@@ -13,8 +13,6 @@ class CMJSLibraryDownloader final : public PluginLib::CJsLibraryDownloader
 public:
     CMJSLibraryDownloader();
 
-    // The one address; empty when the list gives none.
-    std::wstring GetDownloadLink();
     SDK::ICommand *MakeCommand() override;
 };
 

@@ -13,8 +13,6 @@ class CAJSLibraryDownloader final : public PluginLib::CJsLibraryDownloader
 public:
     CAJSLibraryDownloader();
 
-    // The one address; empty when the list gives none.
-    std::wstring GetDownloadLink();
     SDK::ICommand *MakeCommand() override;
 };
 

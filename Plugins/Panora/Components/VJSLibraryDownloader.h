@@ -13,8 +13,6 @@ class CVJSLibraryDownloader final : public PluginLib::CJsLibraryDownloader
 public:
     CVJSLibraryDownloader();
 
-    // The one address; empty when the list gives none.
-    std::wstring GetDownloadLink();
     SDK::ICommand *MakeCommand() override;
 };
 
