@@ -99,6 +99,11 @@ struct SJsDownloaderTraits
     // follows it, after every file was tried.
     std::wstring failedMessage;
     bool nameFailedFiles = false;
+    // The files are fetched until the first that fails; the later ones are not tried.
+    bool stopAtFirstFailure = false;
+    // The folder is made only when nothing is at its path; a file there makes the first
+    // download fail instead.
+    bool folderOnlyWhenAbsent = false;
 };
 
 // The row of a framework fetched as one file: command "Download Framework", title
@@ -116,6 +121,15 @@ SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
 // Creates folder with every missing parent; false for an empty path or when it is not a
 // folder afterwards.
 bool CreateFolder(const std::wstring &folder);
+// The same, under the name the framework plug-ins' downloaders use.
+inline bool CreateFolderPath(const std::wstring &folder)
+{
+    return CreateFolder(folder);
+}
+
+// The text behind the last "/" or "\", whichever stands later; the whole text without
+// either; empty when the address ends with one.
+std::wstring FileNameFromUrl(const std::wstring &address);
 
 class CJsLibraryDownloader : public SDK::IWizardHandler
 {

@@ -4,8 +4,6 @@
 // folder byte for byte and the requests made, the local copy of the list when the server
 // has none, and every failure said in words with the folder left as it was.
 
-#include "App/MainFrame/WizardDlg.h"
-#include "App/tests/TestFrame.h"
 #include "Interface/IPortfolio.h"
 #include "Lib/MessageBox.h"
 #include "Lib/tests/TestHttpsServer.h"
@@ -14,6 +12,8 @@
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 #include "Portfolio/PortfolioComponent.h"
+
+#include "DownloadWizardFrame.h"
 
 #include "Components/AJSLibraryDownloader.h"
 #include "Components/JQLibraryDownloader.h"
@@ -75,82 +75,6 @@ std::unique_ptr<CJsLibraryDownloader> Make(const QString &plugin)
         return std::make_unique<TE::Facetor::CAJSLibraryDownloader>();
     return std::make_unique<TE::Cometel::CMJSLibraryDownloader>();
 }
-
-// The wizard dialog as the user works it: what it shows is noted, then the folder is
-// typed, the boxes set, a version clicked and Finish pressed (or the dialog cancelled).
-class CDownloadFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        page = QString::fromStdWString(xml);
-        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
-        dialog.show();
-        description = dialog.HeaderDescription();
-        shown.clear();
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>())
-            shown << QStringLiteral("edit ") + edit->objectName() + QLatin1Char('=') + edit->text();
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>())
-            shown << QStringLiteral("radio ") + radio->text()
-                         + (radio->isChecked() ? QStringLiteral("*") : QString());
-        for (QCheckBox *box : dialog.PageControls<QCheckBox>())
-            shown << QStringLiteral("box ") + box->objectName() + QLatin1Char('=') + box->text()
-                         + (box->isChecked() ? QStringLiteral("*") : QString());
-        if (whileOpen)
-            whileOpen();
-        if (!finish) {
-            dialog.reject();
-            return std::wstring();
-        }
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
-            if (edit->objectName() == QLatin1String("loaddir") && typeFolder)
-                edit->setText(folder);
-        }
-        if (setBoxes) {
-            for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
-                if (box->isChecked() != boxes.contains(box->objectName()))
-                    box->click();
-            }
-        }
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
-            if (radio->text() == version)
-                radio->click();
-        }
-        dialog.FinishButton()->click();
-        stayedOpen = dialog.isVisible();
-        if (stayedOpen)
-            dialog.reject();
-        return std::wstring();
-    }
-
-    void Reset()
-    {
-        finish = true;
-        typeFolder = true;
-        setBoxes = false;
-        boxes.clear();
-        version.clear();
-        folder.clear();
-        whileOpen = nullptr;
-        stayedOpen = false;
-        page.clear();
-        description.clear();
-        shown.clear();
-    }
-
-    bool finish = true;
-    bool typeFolder = true;
-    QString folder;
-    bool setBoxes = false;
-    QStringList boxes;
-    QString version;
-    std::function<void()> whileOpen;
-    // What the last run showed.
-    QString page;
-    QString description;
-    QStringList shown;
-    bool stayedOpen = false;
-};
 
 } // namespace
 

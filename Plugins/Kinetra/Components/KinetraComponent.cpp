@@ -1,5 +1,7 @@
 #include "Components/KinetraComponent.h"
 
+#include "Components/RJSLibraryDownloader.h"
+
 namespace TE {
 namespace Kinetra {
 
@@ -21,6 +23,7 @@ PluginLib::SJsPluginTraits KinetraTraits()
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.downloader = [] { return std::make_unique<CRJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     return traits;
 }
