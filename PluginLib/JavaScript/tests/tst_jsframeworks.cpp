@@ -436,12 +436,13 @@ void tst_JsFrameworks::menus()
         QString title;
         QString text;
         QString address;
+        QStringList before; // the entries above the site command
     };
     const SEntry entries[] = {
-        {"Kinetra", "Go to kinetra.dev", "https://kinetra.dev/"},
-        {"Glowen", "Go to glowenjs.com", "https://glowenjs.com/"},
-        {"Spinal", "Go to spinaljs.org", "https://spinaljs.org/"},
-        {"Facetry", "Go to facetry.dev", "https://facetry.dev/"},
+        {"Kinetra", "Go to kinetra.dev", "https://kinetra.dev/", {"Download Library"}},
+        {"Glowen", "Go to glowenjs.com", "https://glowenjs.com/", {}},
+        {"Spinal", "Go to spinaljs.org", "https://spinaljs.org/", {"Download Framework"}},
+        {"Facetry", "Go to facetry.dev", "https://facetry.dev/", {}},
     };
     CUrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
@@ -458,7 +459,8 @@ void tst_JsFrameworks::menus()
         for (const SEntry &entry : entries) {
             QAction *submenu = CFrameworkPluginFixture::Entry(plugins, entry.title);
             QVERIFY2(submenu && submenu->menu(), qPrintable(entry.title));
-            QCOMPARE(CFrameworkPluginFixture::EntryTexts(submenu->menu()), QStringList{entry.text});
+            QCOMPARE(CFrameworkPluginFixture::EntryTexts(submenu->menu()),
+                     entry.before + QStringList{entry.text});
             CFrameworkPluginFixture::Entry(submenu->menu(), entry.text)->trigger();
             expected << entry.address;
         }
