@@ -143,8 +143,8 @@ private:
         Run(*downloader);
     }
     QString Target() const { return m_server.Path(QStringLiteral("libs")); }
-    // The files below the frameworks folder this run asked for (the list left out); the
-    // folder itself shows as "".
+    // What this run asked the server for, the list left out: paths below the frameworks
+    // folder without it (the folder itself as ""), others below the run's root whole.
     QStringList FileRequests();
     QStringList MirrorRequests() const;
     // Every entry of the folder (hidden ones too), "name=<served file>" where the bytes
@@ -246,8 +246,11 @@ QStringList tst_JsFrameworkDownloader::FileRequests()
     QStringList files;
     const QString root = m_server.P(kFolder);
     for (const QString &path : m_server.Https().Requests()) {
-        if (path.startsWith(root) && !path.endsWith(QLatin1String("/frameworks.xml")))
-            files << path.mid(root.size());
+        if (!path.startsWith(m_server.P(QStringLiteral("/")))
+            || path == root + QStringLiteral("frameworks.xml"))
+            continue;
+        // Anything outside the folder shows whole.
+        files << (path.startsWith(root) ? path.mid(root.size()) : path);
     }
     return files;
 }
