@@ -4,23 +4,14 @@
 // folder byte for byte and the requests made, the local copy of the list when the server
 // has none, and every failure said in words with the folder left as it was.
 
-#include "Interface/IPortfolio.h"
-#include "Lib/MessageBox.h"
-#include "Lib/tests/TestHttpsServer.h"
-#include "PluginLib/tests/CreatorTestApp.h"
-#include "PluginLib/tests/CreatorTestHelpers.h"
-#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
-#include "Portfolio/PortfolioComponent.h"
 
-#include "DownloadWizardFrame.h"
+#include "DownloadTestBed.h"
 
 #include "Components/AJSLibraryDownloader.h"
 #include "Components/JQLibraryDownloader.h"
 #include "Components/MJSLibraryDownloader.h"
 #include "Components/VJSLibraryDownloader.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -36,20 +27,14 @@
 #include <memory>
 
 using namespace CreatorTest;
+using DownloadTest::Body;
 using TE::PluginLib::CJsLibraryDownloader;
 
 namespace {
 
-const QString kFolder = QStringLiteral("/download/frameworks2/");
+const QString kFolder = DownloadTest::FrameworksFolder();
 
-// What the server holds: every file of the list, with bytes that a text conversion would
-// change (NUL, CR LF, a lone CR, bytes above 127).
-QByteArray Body(const QString &name)
-{
-    return "// " + name.toUtf8() + "\r\n\0\x01\xff\xfe\rline\n"
-           + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-}
-
+// What the server holds: every file of the list.
 const QStringList kServed{QStringLiteral("selecta/selecta-3.7.1.min.js"),
                           QStringLiteral("selecta/selecta-3.7.1.js"),
                           QStringLiteral("selecta/selecta-mobile-1.4.5.js"),
@@ -114,71 +99,46 @@ private:
     // (Panora's and Cometel's whole addresses on the mirror); extra attributes per
     // element and elements left out by name.
     QByteArray List(const QMap<QString, QString> &replace = {}) const;
-    void ServeFiles();
     void ServeList(const QByteArray &list) { QVERIFY(m_server.ServeList(list)); }
     void WriteCopy(const QByteArray &list)
     {
         QVERIFY(WriteFile(m_server.UserData() + QStringLiteral("framework.xml"), list));
     }
-    bool OpenProject(const QString &folder);
+    bool OpenProject(const QString &folder) { return m_bed.OpenProject(folder); }
     // The plug-in's command run as the menu runs it.
     void Run(const QString &plugin);
-    QString Target() const { return m_server.Path(QStringLiteral("libs")); }
-    // The files below the frameworks folder this run asked for (the list left out).
-    QStringList FileRequests();
-    QStringList MirrorRequests() const;
+    QString Target() const { return m_bed.Target(); }
+    QStringList FileRequests() { return m_bed.FileRequests(); }
+    QStringList MirrorRequests() const { return m_bed.MirrorRequests(); }
     // Every entry of the folder (hidden ones too), "name=<served file>" where the bytes
     // are a served file's, else "name=?".
     QStringList Saved(const QString &folder) const;
 
-    CReleaseServer m_server;
-    TestHttps::CHttpsServer m_mirror;
-    CDownloadFrame m_frame;
-    boost::shared_ptr<TE::Portfolio::CPortfolioComponent> m_projects;
-    QStringList m_messages;
-    int m_mirrorSeen = 0;
+    CDownloadTestBed m_bed;
+    CReleaseServer &m_server = m_bed.server;
+    TestHttps::CHttpsServer &m_mirror = m_bed.mirror;
+    CDownloadFrame &m_frame = m_bed.frame;
+    QStringList &m_messages = m_bed.messages;
 };
 
 void tst_JsDownloader::initTestCase()
 {
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
-    QVERIFY2(m_mirror.Start(), qPrintable(m_mirror.Error()));
-    QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_mirror.CaFile()));
+    QString error;
+    QVERIFY2(m_bed.Start(&error), qPrintable(error));
     for (const QString &name :
          {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")})
         QVERIFY(m_mirror.Serve(QLatin1Char('/') + name, Body(QStringLiteral("mirror:") + name)));
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
 }
 
 void tst_JsDownloader::init()
 {
-    QVERIFY(m_server.Begin(App()));
-    App()->m_pRegistry = m_server.Registry();
-    App()->m_sUserData = m_server.UserData();
-    App()->m_pMainFrame = &m_frame;
-    m_server.Registry()->SetValue(L"Network", L"HttpTimeout", L"2");
-    m_projects = boost::make_shared<TE::Portfolio::CPortfolioComponent>();
-    App()->AddComponent(m_projects);
-    m_projects->InitComponent(App());
-    m_frame.Reset();
-    m_frame.folder = Target();
-    m_messages.clear();
-    m_mirrorSeen = m_mirror.Requests().size();
-    ServeFiles();
+    QVERIFY(m_bed.Begin());
+    QVERIFY(m_bed.ServeFiles(kServed));
 }
 
 void tst_JsDownloader::cleanup()
 {
-    if (m_projects->GetPortfolio()->IsProjectOpen())
-        m_projects->GetPortfolio()->CloseProject(1);
-    App()->RemoveComponent(L"IPMComponent");
-    m_projects.reset();
-    App()->m_pMainFrame = nullptr;
-    App()->m_pRegistry = nullptr;
-    m_server.End();
+    m_bed.End();
 }
 
 QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
@@ -218,70 +178,27 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
     return (list + QStringLiteral("</root>\n")).toUtf8();
 }
 
-void tst_JsDownloader::ServeFiles()
-{
-    for (const QString &name : kServed)
-        QVERIFY(m_server.Https().Serve(m_server.P(kFolder + name), Body(name)));
-}
-
-bool tst_JsDownloader::OpenProject(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString file = folder + QStringLiteral("/site.tepprj");
-    if (!WriteFile(file,
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                   "name=\"site\">\n<settings/>\n</project>\n"))
-        return false;
-    m_projects->GetPortfolio()->OpenProject(W(file));
-    return m_projects->GetPortfolio()->IsProjectOpen();
-}
-
 void tst_JsDownloader::Run(const QString &plugin)
 {
     std::unique_ptr<CJsLibraryDownloader> downloader = Make(plugin);
     downloader->Init(App());
-    TE::SDK::ICommand *command = downloader->MakeCommand();
-    command->Execute(0);
-    command->Release();
-}
-
-QStringList tst_JsDownloader::FileRequests()
-{
-    QStringList files;
-    const QString root = m_server.P(kFolder);
-    for (const QString &path : m_server.Https().Requests()) {
-        if (path.startsWith(root) && !path.endsWith(QLatin1String("/frameworks.xml")))
-            files << path.mid(root.size());
-    }
-    return files;
-}
-
-QStringList tst_JsDownloader::MirrorRequests() const
-{
-    return m_mirror.Requests().mid(m_mirrorSeen);
+    m_bed.Run(*downloader);
 }
 
 QStringList tst_JsDownloader::Saved(const QString &folder) const
 {
-    QStringList saved;
-    const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QByteArray bytes = ReadFile(entry.filePath());
-        QString from = QStringLiteral("?");
+    return CDownloadTestBed::Saved(folder, [](const QByteArray &bytes) {
         for (const QString &name : kServed) {
             if (bytes == Body(name))
-                from = name;
+                return name;
         }
         for (const QString &name :
              {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")}) {
             if (bytes == Body(QStringLiteral("mirror:") + name))
-                from = QStringLiteral("mirror:") + name;
+                return QStringLiteral("mirror:") + name;
         }
-        saved << entry.fileName() + QLatin1Char('=') + from;
-    }
-    return saved;
+        return QString();
+    });
 }
 
 // --- the commands --------------------------------------------------------------------

@@ -5,45 +5,26 @@
 // requests made, the local copy of the list, and every failure said in words with what
 // the folder held left as it was.
 
-#include "Interface/IPortfolio.h"
-#include "Lib/MessageBox.h"
-#include "Lib/tests/TestHttpsServer.h"
-#include "PluginLib/tests/CreatorTestApp.h"
-#include "PluginLib/tests/CreatorTestHelpers.h"
-#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
-#include "Portfolio/PortfolioComponent.h"
 
-#include "DownloadWizardFrame.h"
+#include "DownloadTestBed.h"
 
 #include "Components/BJSLibraryDownloader.h"
 #include "Components/RJSLibraryDownloader.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
 
 using namespace CreatorTest;
+using DownloadTest::Body;
 using TE::PluginLib::CJsLibraryDownloader;
 
 namespace {
-
-const QString kFolder = QStringLiteral("/download/frameworks2/");
-
-// Served bytes that a text conversion would change (NUL, CR LF, a lone CR, bytes above
-// 127), different for every name.
-QByteArray Body(const QString &name)
-{
-    return "// " + name.toUtf8() + "\r\n\0\x01\xff\xfe\rline\n"
-           + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-}
 
 QString Sha256(const QByteArray &bytes)
 {
@@ -133,152 +114,74 @@ private:
     // defaults when empty); Spinal's backup is the mirror's.
     QByteArray List(const QString &react = QString(), const QString &spinal = QString()) const;
     void ServeList(const QByteArray &list) { QVERIFY(m_server.ServeList(list)); }
-    bool OpenProject(const QString &folder);
-    // The plug-in's command run as the menu runs it.
-    void Run(CJsLibraryDownloader &downloader);
+    void Run(CJsLibraryDownloader &downloader) { m_bed.Run(downloader); }
     void Run(const QString &plugin)
     {
         std::unique_ptr<CJsLibraryDownloader> downloader = Make(plugin);
         downloader->Init(App());
         Run(*downloader);
     }
-    QString Target() const { return m_server.Path(QStringLiteral("libs")); }
-    // What this run asked the server for, the list left out: paths below the frameworks
-    // folder without it (the folder itself as ""), others below the run's root whole.
-    QStringList FileRequests();
-    QStringList MirrorRequests() const;
-    // Every entry of the folder (hidden ones too), "name=<served file>" where the bytes
-    // are a served file's, "name=old" for the bytes an earlier file held, else "name=?".
+    QString Target() const { return m_bed.Target(); }
+    QStringList FileRequests() { return m_bed.FileRequests(); }
+    // "name=<served file>" where the bytes are a served file's, "name=old" for the bytes
+    // an earlier file held.
     QStringList Saved(const QString &folder) const;
 
-    CReleaseServer m_server;
-    TestHttps::CHttpsServer m_mirror;
+    CDownloadTestBed m_bed;
+    CreatorTest::CReleaseServer &m_server = m_bed.server;
+    CDownloadFrame &m_frame = m_bed.frame;
+    QStringList &m_messages = m_bed.messages;
     // A server whose CA nobody trusts.
     TestHttps::CHttpsServer m_stranger;
-    CDownloadFrame m_frame;
-    boost::shared_ptr<TE::Portfolio::CPortfolioComponent> m_projects;
-    QStringList m_messages;
-    int m_mirrorSeen = 0;
 };
 
 void tst_JsFrameworkDownloader::initTestCase()
 {
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
-    QVERIFY2(m_mirror.Start(), qPrintable(m_mirror.Error()));
+    QString error;
+    QVERIFY2(m_bed.Start(&error), qPrintable(error));
     QVERIFY2(m_stranger.Start(), qPrintable(m_stranger.Error()));
-    QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_mirror.CaFile()));
-    QVERIFY(m_mirror.Serve(QStringLiteral("/spinal/backbone-min.js"),
-                           Body(QStringLiteral("mirror:spinal"))));
+    QVERIFY(m_bed.mirror.Serve(QStringLiteral("/spinal/backbone-min.js"),
+                               Body(QStringLiteral("mirror:spinal"))));
     QVERIFY(m_stranger.Serve(QStringLiteral("/any.js"), Body(QStringLiteral("stranger"))));
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
 }
 
 void tst_JsFrameworkDownloader::init()
 {
-    QVERIFY(m_server.Begin(App()));
-    App()->m_pRegistry = m_server.Registry();
-    App()->m_sUserData = m_server.UserData();
-    App()->m_pMainFrame = &m_frame;
-    m_server.Registry()->SetValue(L"Network", L"HttpTimeout", L"2");
-    m_projects = boost::make_shared<TE::Portfolio::CPortfolioComponent>();
-    App()->AddComponent(m_projects);
-    m_projects->InitComponent(App());
-    m_frame.Reset();
-    m_frame.folder = Target();
-    m_messages.clear();
-    m_mirrorSeen = m_mirror.Requests().size();
-    for (const QString &name : kMinimal + kDevelopment + kOther + QStringList{kSpinal})
-        QVERIFY(m_server.Https().Serve(m_server.P(kFolder + name), Body(name)));
+    QVERIFY(m_bed.Begin());
+    QVERIFY(m_bed.ServeFiles(kMinimal + kDevelopment + kOther + QStringList{kSpinal}));
 }
 
 void tst_JsFrameworkDownloader::cleanup()
 {
-    if (m_projects->GetPortfolio()->IsProjectOpen())
-        m_projects->GetPortfolio()->CloseProject(1);
-    App()->RemoveComponent(L"IPMComponent");
-    m_projects.reset();
-    App()->m_pMainFrame = nullptr;
-    App()->m_pRegistry = nullptr;
-    m_server.End();
+    m_bed.End();
 }
 
 QByteArray tst_JsFrameworkDownloader::List(const QString &react, const QString &spinal) const
 {
     QString list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n");
     list += QStringLiteral("  <react %1/>\n").arg(react.isEmpty() ? ReactAttributes() : react);
-    list
-        += QStringLiteral("  <spinal %1/>\n")
-               .arg(spinal.isEmpty()
-                        ? QStringLiteral("ver=\"1.6.0\" link=\"%1\" bkurl=\"%2\"")
-                              .arg(kSpinal, m_mirror.Url(QStringLiteral("/spinal/backbone-min.js")))
-                        : spinal);
+    list += QStringLiteral("  <spinal %1/>\n")
+                .arg(spinal.isEmpty()
+                         ? QStringLiteral("ver=\"1.6.0\" link=\"%1\" bkurl=\"%2\"")
+                               .arg(kSpinal,
+                                    m_bed.mirror.Url(QStringLiteral("/spinal/backbone-min.js")))
+                         : spinal);
     // Beyond ASCII, so that the local copy shows it is UTF-8.
     list += QString::fromUtf8("  <panora note=\"Fa\xc3\xa7"
                               "ade \xe2\x98\x83\"/>\n");
     return (list + QStringLiteral("</root>\n")).toUtf8();
 }
 
-bool tst_JsFrameworkDownloader::OpenProject(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString file = folder + QStringLiteral("/site.tepprj");
-    if (!WriteFile(file,
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                   "name=\"site\">\n<settings/>\n</project>\n"))
-        return false;
-    m_projects->GetPortfolio()->OpenProject(W(file));
-    return m_projects->GetPortfolio()->IsProjectOpen();
-}
-
-void tst_JsFrameworkDownloader::Run(CJsLibraryDownloader &downloader)
-{
-    TE::SDK::ICommand *command = downloader.MakeCommand();
-    command->Execute(0);
-    command->Release();
-}
-
-QStringList tst_JsFrameworkDownloader::FileRequests()
-{
-    QStringList files;
-    const QString root = m_server.P(kFolder);
-    for (const QString &path : m_server.Https().Requests()) {
-        if (!path.startsWith(m_server.P(QStringLiteral("/")))
-            || path == root + QStringLiteral("frameworks.xml"))
-            continue;
-        // Anything outside the folder shows whole.
-        files << (path.startsWith(root) ? path.mid(root.size()) : path);
-    }
-    return files;
-}
-
-QStringList tst_JsFrameworkDownloader::MirrorRequests() const
-{
-    return m_mirror.Requests().mid(m_mirrorSeen);
-}
-
 QStringList tst_JsFrameworkDownloader::Saved(const QString &folder) const
 {
-    QStringList saved;
-    const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QByteArray bytes = ReadFile(entry.filePath());
-        QString from = QStringLiteral("?");
-        for (const QString &name : kMinimal + kDevelopment + kOther + QStringList{kSpinal}) {
+    return CDownloadTestBed::Saved(folder, [](const QByteArray &bytes) {
+        for (const QString &name :
+             kMinimal + kDevelopment + kOther + QStringList{kSpinal, "mirror:spinal", "old"}) {
             if (bytes == Body(name))
-                from = name;
+                return name;
         }
-        if (bytes == Body(QStringLiteral("mirror:spinal")))
-            from = QStringLiteral("mirror:spinal");
-        if (bytes == Body(QStringLiteral("old")))
-            from = QStringLiteral("old");
-        saved << entry.fileName() + QLatin1Char('=') + from;
-    }
-    return saved;
+        return QString();
+    });
 }
 
 // --- the commands --------------------------------------------------------------------
@@ -426,7 +329,7 @@ void tst_JsFrameworkDownloader::page()
                                        || project == QLatin1String("without js")
                                    ? QStringLiteral("site")
                                    : project);
-        QVERIFY(OpenProject(folder));
+        QVERIFY(m_bed.OpenProject(folder));
         if (project == QLatin1String("with js"))
             QVERIFY(QDir().mkpath(folder + QStringLiteral("/js")));
     }
@@ -769,7 +672,7 @@ void tst_JsFrameworkDownloader::spinalFile()
     Run(QStringLiteral("Spinal"));
     QCOMPARE(m_messages, messages);
     QCOMPARE(FileRequests(), requests);
-    QCOMPARE(MirrorRequests(), mirror);
+    QCOMPARE(m_bed.MirrorRequests(), mirror);
     QCOMPARE(Saved(Target()), saved);
     if (copyAfter == QLatin1String("none"))
         QVERIFY(!QFileInfo::exists(copyFile));
@@ -844,7 +747,7 @@ void tst_JsFrameworkDownloader::refused()
             ? List(ReactAttributes({{"sha256", digest}}))
             : List(QString(),
                    QStringLiteral("ver=\"1.6.0\" link=\"%1\" sha256=\"%2\"").arg(kSpinal, digest)));
-    const QString path = m_server.P(kFolder + file);
+    const QString path = m_server.P(DownloadTest::FrameworksFolder() + file);
     if (route == QLatin1String("http"))
         QVERIFY(m_server.Https().Redirect(path, QStringLiteral("http://127.0.0.1:9/x.js")));
     else if (route == QLatin1String("stranger"))
