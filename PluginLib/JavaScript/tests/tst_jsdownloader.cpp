@@ -2,15 +2,19 @@
 // dialog (offscreen) over the real project model, against a local HTTPS server with a
 // throw-away CA: the page each one shows, what Finish reads, the files fetched into the
 // folder byte for byte and the requests made, the local copy of the list when the server
-// has none, and every failure said in words with the folder left as it was.
+// has none, and every failure said in words with the folder left as it was. The commands,
+// pages and Finish of Kinetra's and Spinal's wizards are here too; their downloads are in
+// tst_jsframeworkdownloader.
 
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include "DownloadTestBed.h"
 
 #include "Components/AJSLibraryDownloader.h"
+#include "Components/BJSLibraryDownloader.h"
 #include "Components/JQLibraryDownloader.h"
 #include "Components/MJSLibraryDownloader.h"
+#include "Components/RJSLibraryDownloader.h"
 #include "Components/VJSLibraryDownloader.h"
 
 #include <QCheckBox>
@@ -58,6 +62,10 @@ std::unique_ptr<CJsLibraryDownloader> Make(const QString &plugin)
         return std::make_unique<TE::Panora::CVJSLibraryDownloader>();
     if (plugin == QLatin1String("Facetor"))
         return std::make_unique<TE::Facetor::CAJSLibraryDownloader>();
+    if (plugin == QLatin1String("Kinetra"))
+        return std::make_unique<TE::Kinetra::CRJSLibraryDownloader>();
+    if (plugin == QLatin1String("Spinal"))
+        return std::make_unique<TE::Spinal::CBJSLibraryDownloader>();
     return std::make_unique<TE::Cometel::CMJSLibraryDownloader>();
 }
 
@@ -78,6 +86,7 @@ private slots:
     void page();
     void onFinish_data();
     void onFinish();
+    void emptyFolderKeepsTheWizardOpen_data();
     void emptyFolderKeepsTheWizardOpen();
     void selectaFiles_data();
     void selectaFiles();
@@ -167,6 +176,11 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
          QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
                         "bkwinurl=\"%1cometel/InstallMeteor.exe\"")
              .arg(mirror)},
+        {QStringLiteral("react"),
+         QStringLiteral("ver=\"18.3.1\" link=\"react/react.production.min.js\" "
+                        "devlink=\"react/react.development.js\"")},
+        {QStringLiteral("spinal"),
+         QStringLiteral("ver=\"1.6.0\" link=\"spinal/backbone-1.6.0-min.js\"")},
     };
     for (auto it = replace.begin(); it != replace.end(); ++it)
         elements[it.key()] = it.value();
@@ -220,6 +234,12 @@ void tst_JsDownloader::commands_data()
     QTest::newRow("Cometel") << "Cometel"
                              << "CMJSDownloadCmd"
                              << "Download Framework";
+    QTest::newRow("Kinetra") << "Kinetra"
+                             << "CRJSDownloadCmd"
+                             << "Download Library";
+    QTest::newRow("Spinal") << "Spinal"
+                            << "CBJSDownloadCmd"
+                            << "Download Framework";
 }
 
 void tst_JsDownloader::commands()
@@ -366,6 +386,75 @@ void tst_JsDownloader::page_data()
         << "ver=\"3'&lt;&amp;\""
         << "none" << selecta.arg(QStringLiteral("3&apos;&lt;&amp;"))
         << "Enter location for Selecta library" << selectaShown(QStringLiteral("3'<&"));
+
+    const QString kinetra
+        = xml
+          + QStringLiteral("<plugin name='React'><title text='Download React' "
+                           "image='Plugins/KinetraData/rjs_head.png'></title>\n"
+                           "<page name='Location' tab='Location' desc='Enter location for "
+                           "React library. Version: %1'>\n"
+                           "<line>\n<element type='label' value='Framework "
+                           "directory:'/>\n</line>\n"
+                           "<line>\n<element type='edit' name='loaddir'/>\n<element "
+                           "type='browse' value='Browse'/>\n</line>\n"
+                           "<line>\n<element type='checkbox' name='min' value='Load minimal "
+                           "version' checked='true'/>\n</line>\n"
+                           "<line>\n<element type='checkbox' name='max' value='Load "
+                           "development version'/>\n</line>\n"
+                           "</page>\n</plugin>");
+    const QStringList kinetraShown{QStringLiteral("edit loaddir="),
+                                   QStringLiteral("box min=Load minimal version*"),
+                                   QStringLiteral("box max=Load development version")};
+    QTest::newRow("Kinetra, version from the list")
+        << "Kinetra"
+        << "served"
+        << "none" << kinetra.arg(QStringLiteral("18.3.1"))
+        << "Enter location for React library.\nVersion: 18.3.1" << kinetraShown;
+    QTest::newRow("Kinetra, no list")
+        << "Kinetra"
+        << "none"
+        << "none" << kinetra.arg(QStringLiteral("undefined"))
+        << "Enter location for React library.\nVersion: undefined" << kinetraShown;
+    QTest::newRow("Kinetra, no ver")
+        << "Kinetra"
+        << "link=\"a.js\""
+        << "none" << kinetra.arg(QString())
+        << "Enter location for React library.\nVersion: " << kinetraShown;
+    // Its field starts empty, a project or not.
+    QTest::newRow("Kinetra, project with js")
+        << "Kinetra"
+        << "served"
+        << "with js" << kinetra.arg(QStringLiteral("18.3.1"))
+        << "Enter location for React library.\nVersion: 18.3.1" << kinetraShown;
+    QTest::newRow("Kinetra, specials")
+        << "Kinetra"
+        << "ver=\"18'&lt;&amp;&gt;\""
+        << "none" << kinetra.arg(QStringLiteral("18&apos;&lt;&amp;&gt;"))
+        << "Enter location for React library.\nVersion: 18'<&>" << kinetraShown;
+    QTest::newRow("Spinal, project with js")
+        << "Spinal"
+        << "served"
+        << "with js" << one("Spinal", "bjs_head.png", "1.6.0", valued.arg("%1/js"))
+        << "Enter location for Spinal framework.\nVersion: 1.6.0"
+        << QStringList{"edit loaddir=%1/js"};
+    QTest::newRow("Spinal, project without js")
+        << "Spinal"
+        << "served"
+        << "without js" << one("Spinal", "bjs_head.png", "1.6.0", valued.arg("%1"))
+        << "Enter location for Spinal framework.\nVersion: 1.6.0" << QStringList{"edit loaddir=%1"};
+    QTest::newRow("Spinal, no project, no list")
+        << "Spinal"
+        << "none"
+        << "none" << one("Spinal", "bjs_head.png", "undefined", valued.arg(QString()))
+        << "Enter location for Spinal framework.\nVersion: undefined"
+        << QStringList{"edit loaddir="};
+    QTest::newRow("Spinal, specials")
+        << "Spinal"
+        << "ver=\"1&amp;&lt;&apos;2&apos;\""
+        << "it's <&> here"
+        << one("Spinal", "bjs_head.png", "1&amp;&lt;&apos;2&apos;", valued.arg("%1"))
+        << "Enter location for Spinal framework.\nVersion: 1&<'2'"
+        << QStringList{"edit loaddir=%1"};
 }
 
 void tst_JsDownloader::page()
@@ -380,8 +469,9 @@ void tst_JsDownloader::page()
     if (list == QLatin1String("served")) {
         ServeList(List());
     } else if (list != QLatin1String("none")) {
-        const QString element
-            = plugin == QLatin1String("Selecta") ? QStringLiteral("selecta3") : plugin.toLower();
+        const QString element = plugin == QLatin1String("Selecta")   ? QStringLiteral("selecta3")
+                                : plugin == QLatin1String("Kinetra") ? QStringLiteral("react")
+                                                                     : plugin.toLower();
         ServeList(List({{element, list}}));
     }
     QString folder;
@@ -475,6 +565,43 @@ void tst_JsDownloader::onFinish_data()
                                         << "You must define framework directory\n"
                                         << ""
                                         << "" << 3;
+    QTest::newRow("Kinetra, empty folder") << "Kinetra"
+                                           << "loaddir=|min=Load minimal version"
+                                           << "You must define library directory\n"
+                                           << ""
+                                           << "min" << 3;
+    QTest::newRow("Kinetra, no folder control") << "Kinetra"
+                                                << "max=x"
+                                                << "You must define library directory\n"
+                                                << ""
+                                                << "max" << 3;
+    QTest::newRow("Kinetra, both boxes") << "Kinetra"
+                                         << "loaddir=/tmp/a|min=a|max=b|other=c"
+                                         << ""
+                                         << "/tmp/a"
+                                         << "min+max" << 3;
+    // Only what this page ticked counts.
+    QTest::newRow("Kinetra, no box") << "Kinetra"
+                                     << "loaddir=/tmp/a"
+                                     << ""
+                                     << "/tmp/a"
+                                     << "" << 3;
+    // Names compare whole and case-sensitively.
+    QTest::newRow("Kinetra, names of other case") << "Kinetra"
+                                                  << "LoadDir=/tmp/a|MIN=a|maxi=b"
+                                                  << "You must define library directory\n"
+                                                  << ""
+                                                  << "" << 3;
+    QTest::newRow("Spinal, empty folder") << "Spinal"
+                                          << "loaddir="
+                                          << "You must define framework directory\n"
+                                          << ""
+                                          << "" << 3;
+    QTest::newRow("Spinal, boxes it has not") << "Spinal"
+                                              << "loaddir=/tmp/b|min=a"
+                                              << ""
+                                              << "/tmp/b"
+                                              << "" << 3;
 }
 
 void tst_JsDownloader::onFinish()
@@ -507,12 +634,28 @@ void tst_JsDownloader::onFinish()
     QCOMPARE(FileRequests(), QStringList());
 }
 
+void tst_JsDownloader::emptyFolderKeepsTheWizardOpen_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Panora") << "Panora"
+                            << "Warning: You must define framework directory\n";
+    QTest::newRow("Kinetra") << "Kinetra"
+                             << "Warning: You must define library directory\n";
+    QTest::newRow("Spinal") << "Spinal"
+                            << "Warning: You must define framework directory\n";
+}
+
 void tst_JsDownloader::emptyFolderKeepsTheWizardOpen()
 {
+    QFETCH(QString, plugin);
+    QFETCH(QString, message);
     ServeList(List());
+    // Spinal's field starts with nothing either: no project is open.
     m_frame.typeFolder = false;
-    Run(QStringLiteral("Panora"));
+    Run(plugin);
     QVERIFY(m_frame.stayedOpen);
+    QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(FileRequests(), QStringList());
     QVERIFY(!QFileInfo::exists(Target()));
 }
