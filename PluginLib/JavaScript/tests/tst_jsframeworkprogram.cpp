@@ -70,10 +70,12 @@ void tst_JsFrameworkProgram::firstRunAndMenus()
     QCOMPARE(run.results.size(), steps.size());
 
     const QList<QStringList> entries{
-        {QStringLiteral("Download Library"), QStringLiteral("Go to kinetra.dev")},
-        {QStringLiteral("Go to glowenjs.com")},
+        {QStringLiteral("Create Project"),
+         QStringLiteral("Download Library"),
+         QStringLiteral("Go to kinetra.dev")},
+        {QStringLiteral("Create Project"), QStringLiteral("Go to glowenjs.com")},
         {QStringLiteral("Download Framework"), QStringLiteral("Go to spinaljs.org")},
-        {QStringLiteral("Go to facetry.dev")}};
+        {QStringLiteral("Create Project"), QStringLiteral("Go to facetry.dev")}};
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(),
                  entries.at(i));

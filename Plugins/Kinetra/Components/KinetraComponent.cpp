@@ -1,6 +1,8 @@
 #include "Components/KinetraComponent.h"
-
+#include "Components/Project/RJSProjectType.h"
 #include "Components/RJSLibraryDownloader.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Kinetra {
@@ -23,6 +25,10 @@ PluginLib::SJsPluginTraits KinetraTraits()
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
+    };
+    traits.createCommandName = L"CCreateRJSProjectCmd";
     traits.downloader = [] { return std::make_unique<CRJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     return traits;
