@@ -76,9 +76,16 @@ void tst_JsFrameworkProgram::firstRunAndMenus()
         {QStringLiteral("Create Project"), QStringLiteral("Go to glowenjs.com")},
         {QStringLiteral("Download Framework"), QStringLiteral("Go to spinaljs.org")},
         {QStringLiteral("Create Project"), QStringLiteral("Go to facetry.dev")}};
-    for (int i = 0; i < entries.size(); ++i)
+    for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(),
                  entries.at(i));
+        // Every entry enabled, the plug-in off as it is.
+        for (const QJsonValue &enabled :
+             resultAt(run, i).value(QStringLiteral("itemsEnabled")).toArray())
+            QVERIFY(enabled.toBool());
+        QCOMPARE(resultAt(run, i).value(QStringLiteral("itemsEnabled")).toArray().size(),
+                 entries.at(i).size());
+    }
     QCOMPARE(Marked(resultAt(run, entries.size())),
              (QStringList{QStringLiteral("Kinetra"),
                           QStringLiteral("Glowen"),
