@@ -98,6 +98,8 @@ private slots:
     void refused();
     void fileNameFromUrl_data();
     void fileNameFromUrl();
+    void createFolderPath_data();
+    void createFolderPath();
 
 private:
     // The server's list: the react and spinal elements with the given attributes (the
@@ -253,6 +255,9 @@ void tst_JsFrameworkDownloader::kinetraFiles_data()
     QTest::newRow("a file at the folder's path")
         << QStringList{"min"} << ""
         << "libs/file" << QStringList{} << QStringList{failed} << QStringList{} << QStringList{};
+    QTest::newRow("a folder that cannot be written")
+        << QStringList{"min"} << ""
+        << "/proc" << QStringList{} << QStringList{failed} << QStringList{} << QStringList{};
     QTest::newRow("a folder that cannot be made")
         << QStringList{"min"} << ""
         << "/proc/x" << QStringList{} << QStringList{"Warning: Can not create folder /proc/x"}
@@ -288,7 +293,8 @@ void tst_JsFrameworkDownloader::kinetraFiles()
     QCOMPARE(m_messages, messages);
     QCOMPARE(FileRequests(), requests);
     saved.sort();
-    QCOMPARE(Saved(target), saved);
+    if (!target.startsWith(QLatin1String("/proc")))
+        QCOMPARE(Saved(target), saved);
     if (boxes.isEmpty())
         QVERIFY(!QFileInfo::exists(target));
     if (folder == QLatin1String("libs/file"))
@@ -327,8 +333,9 @@ void tst_JsFrameworkDownloader::secondRunFetchesOnlyWhatItsPageTicked()
 
 void tst_JsFrameworkDownloader::spinalFile_data()
 {
-    QTest::addColumn<QString>("served"); // "fresh", "none", "broken", or the element's attributes
-    QTest::addColumn<QString>("copy");   // "none", "list", or the element's attributes
+    // "fresh", "none" (404), "gone" (no server), "broken", or the element's attributes
+    QTest::addColumn<QString>("served");
+    QTest::addColumn<QString>("copy"); // "none", "list", or the element's attributes
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<QStringList>("mirror");
@@ -343,6 +350,10 @@ void tst_JsFrameworkDownloader::spinalFile_data()
         << QStringList{"backbone-min.js=" + kSpinal} << "list";
     QTest::newRow("no list, the copy: its whole https bkurl")
         << "none"
+        << "list" << QStringList{} << QStringList{} << QStringList{"/spinal/backbone-min.js"}
+        << QStringList{"backbone-min.js=mirror:spinal"} << "list";
+    QTest::newRow("the server gone, the copy: its whole https bkurl")
+        << "gone"
         << "list" << QStringList{} << QStringList{} << QStringList{"/spinal/backbone-min.js"}
         << QStringList{"backbone-min.js=mirror:spinal"} << "list";
     QTest::newRow("no list, the copy's bkurl on http")
@@ -376,12 +387,15 @@ void tst_JsFrameworkDownloader::spinalFile()
     QFETCH(QStringList, saved);
     QFETCH(QString, copyAfter);
 
+    // Nothing listens there.
+    if (served == QLatin1String("gone"))
+        m_server.Registry()->SetValue(L"Network", L"DownloadServer", L"https://127.0.0.1:9/");
     QByteArray list;
     if (served == QLatin1String("fresh"))
         list = List();
     else if (served == QLatin1String("broken"))
         list = "<root><spinal link='spinal/backbone-1.6.0-min.js'></root";
-    else if (served != QLatin1String("none"))
+    else if (served != QLatin1String("none") && served != QLatin1String("gone"))
         list = List(QString(), served);
     if (!list.isEmpty())
         ServeList(list);
@@ -532,6 +546,33 @@ void tst_JsFrameworkDownloader::fileNameFromUrl()
     QFETCH(QString, url);
     QFETCH(QString, name);
     QCOMPARE(Q(TE::PluginLib::FileNameFromUrl(W(url))), name);
+}
+
+// --- CreateFolderPath ----------------------------------------------------------------
+
+void tst_JsFrameworkDownloader::createFolderPath_data()
+{
+    QTest::addColumn<QString>("folder"); // "~" stands for the run's folder
+    QTest::addColumn<bool>("made");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("there already") << "~" << true;
+    QTest::newRow("three levels, with the parents") << "~/a/b/c" << true;
+    QTest::newRow("a trailing separator") << "~/d/" << true;
+    QTest::newRow("a file's path") << "~/file" << false;
+    QTest::newRow("below a file") << "~/file/x" << false;
+    QTest::newRow("not allowed") << "/proc/x" << false;
+}
+
+void tst_JsFrameworkDownloader::createFolderPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, made);
+    QVERIFY(WriteFile(m_server.Path(QStringLiteral("file")), "bytes"));
+    folder.replace(QLatin1Char('~'), m_server.Path(QString()));
+    QCOMPARE(TE::PluginLib::CreateFolderPath(W(folder)), made);
+    if (!folder.isEmpty())
+        QCOMPARE(QFileInfo(folder).isDir(), made);
+    QCOMPARE(ReadFile(m_server.Path(QStringLiteral("file"))), QByteArray("bytes"));
 }
 
 int main(int argc, char **argv)
