@@ -99,6 +99,7 @@ SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
     traits.emptyFolderMessage = L"You must define framework directory";
     traits.noLinkMessage = L"Can not download framework\n Can not get download link";
     traits.failedMessage = L"Can not download framework";
+    traits.folderOnlyWhenAbsent = true;
     return traits;
 }
 

@@ -109,8 +109,8 @@ struct SJsDownloaderTraits
 // The row of a framework fetched as one file: command "Download Framework", title
 // "Download <name>", the version after the description "Enter location for <name>
 // framework. Version: ", the file saved as savedAs from the link attribute of the
-// element, and the framework messages. The caller sets the folder proposal, the
-// backup and where the list comes from.
+// element, the framework messages, the folder made only when nothing is at its path.
+// The caller sets the folder proposal, the backup and where the list comes from.
 SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
                                               const std::wstring &name,
                                               const std::wstring &image,

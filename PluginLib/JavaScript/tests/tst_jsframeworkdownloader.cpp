@@ -96,6 +96,8 @@ private slots:
     void listChangedWhileOpen();
     void refused_data();
     void refused();
+    void fileWhereTheFolderShouldBe_data();
+    void fileWhereTheFolderShouldBe();
     void fileNameFromUrl_data();
     void fileNameFromUrl();
     void createFolderPath_data();
@@ -251,10 +253,6 @@ void tst_JsFrameworkDownloader::kinetraFiles_data()
         << "libs" << QStringList{}
         << QStringList{"Warning: Can not download library\n Can not get download link"}
         << QStringList{} << QStringList{};
-    // A file where the folder should be: left alone, nothing fetched.
-    QTest::newRow("a file at the folder's path")
-        << QStringList{"min"} << ""
-        << "libs/file" << QStringList{} << QStringList{failed} << QStringList{} << QStringList{};
     QTest::newRow("a folder that cannot be written")
         << QStringList{"min"} << ""
         << "/proc" << QStringList{} << QStringList{failed} << QStringList{} << QStringList{};
@@ -283,8 +281,6 @@ void tst_JsFrameworkDownloader::kinetraFiles()
     const QString target = folder.startsWith(QLatin1Char('/')) ? folder : m_server.Path(folder);
     for (const QString &name : before)
         QVERIFY(WriteFileAt(target + QLatin1Char('/') + name, Body(QStringLiteral("old"))));
-    if (folder == QLatin1String("libs/file"))
-        QVERIFY(WriteFileAt(target, Body(QStringLiteral("old"))));
     m_frame.folder = target;
     m_frame.setBoxes = true;
     m_frame.boxes = boxes;
@@ -297,8 +293,6 @@ void tst_JsFrameworkDownloader::kinetraFiles()
         QCOMPARE(Saved(target), saved);
     if (boxes.isEmpty())
         QVERIFY(!QFileInfo::exists(target));
-    if (folder == QLatin1String("libs/file"))
-        QCOMPARE(ReadFile(target), Body(QStringLiteral("old")));
     // Kinetra reads the list the project model keeps, and so never writes a copy itself.
     QCOMPARE(QFileInfo::exists(m_server.UserData() + QStringLiteral("framework.xml")),
              react != QLatin1String("none"));
@@ -515,6 +509,29 @@ void tst_JsFrameworkDownloader::refused()
     }
     if (route == QLatin1String("stall") || route == QLatin1String("silent"))
         QVERIFY2(timer.elapsed() >= 1500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_JsFrameworkDownloader::fileWhereTheFolderShouldBe_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Kinetra") << "Kinetra"
+                             << "Warning: Can not download library";
+    QTest::newRow("Spinal") << "Spinal"
+                            << "Warning: Can not download framework";
+}
+
+void tst_JsFrameworkDownloader::fileWhereTheFolderShouldBe()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, message);
+    ServeList(List());
+    // Nothing is made there: the file stays, the download has nowhere to go.
+    QVERIFY(WriteFileAt(Target(), Body(QStringLiteral("old"))));
+    Run(plugin);
+    QCOMPARE(m_messages, QStringList{message});
+    QCOMPARE(FileRequests(), QStringList());
+    QCOMPARE(ReadFile(Target()), Body(QStringLiteral("old")));
 }
 
 // --- FileNameFromUrl -----------------------------------------------------------------
