@@ -9,7 +9,6 @@
 #include "Lib/MessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -181,15 +180,20 @@ bool CTaskExecutor::Run(const std::wstring &command, const std::wstring &folder)
     return Run(arguments, folder);
 }
 
+void CTaskExecutor::ShowOutputBar() const
+{
+    if (!m_bEcho)
+        return;
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
+    SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
+    if (output && bars)
+        bars->ShowBar(output->GetBar(), true, false);
+}
+
 bool CTaskExecutor::Run(const TaskArguments &arguments, const std::wstring &folder)
 {
-    if (m_bEcho) {
-        SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-        SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
-        SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
-        if (output && bars)
-            bars->ShowBar(output->GetBar(), true, false);
-    }
+    ShowOutputBar();
     m_sFolder = folder;
     if (!m_sPhpPath.empty())
         return Execute(m_sPhpPath, arguments);
@@ -202,13 +206,14 @@ bool CTaskExecutor::Run(const TaskArguments &arguments,
                         const std::wstring &folder,
                         const std::wstring &searchFolder)
 {
+    // One command at a time: a second one asked for during a wait is refused.
+    if (m_bRunning)
+        return false;
     struct SToolRunEnd
     {
         SToolRun &run;
         ~SToolRunEnd() { run = SToolRun(); }
     } end{m_tool};
-    if (m_bRunning)
-        return false;
     m_tool = SToolRun();
     m_tool.bActive = true;
     m_tool.sSearchFolder = searchFolder;
@@ -223,19 +228,13 @@ bool CTaskExecutor::Run(const TaskArguments &arguments,
         m_tool.environment.insert(QStringLiteral("PATH"), path);
         // QProcess looks a bare name up in the program's PATH, not in the child's.
         if (!program.empty() && program.find(L'/') == std::wstring::npos) {
-            QStringList entries = path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+            const QStringList entries = path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
             const QString found = QStandardPaths::findExecutable(Q(program), entries);
             if (!found.isEmpty())
                 program = found.toStdWString();
         }
     }
-    if (m_bEcho) {
-        SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-        SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
-        SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
-        if (output && bars)
-            bars->ShowBar(output->GetBar(), true, false);
-    }
+    ShowOutputBar();
     m_sFolder = folder;
     m_sCommand = arguments.empty()
                      ? std::wstring()

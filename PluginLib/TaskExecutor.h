@@ -128,6 +128,8 @@ private:
 
     EEnd Wait();
     void Append(const QByteArray &bytes);
+    // With echo on, the output bar is shown.
+    void ShowOutputBar() const;
     bool StopAsked() const;
 
     // The run of a framework tool under way (Run with a search folder).

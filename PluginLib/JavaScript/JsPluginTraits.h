@@ -122,7 +122,8 @@ struct SJsPluginTraits
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
 
     // The plug-in's download wizard, made with the component; its command comes first
-    // in the sub-menu. None: no download command.
+    // in the sub-menu, after "Create Project" where there is one. None: no download
+    // command.
     std::function<std::unique_ptr<CJsLibraryDownloader>()> downloader;
 
     // The plug-in's project type, made at initialisation with the plug-in's runner of
