@@ -74,13 +74,6 @@ bool SameDigest(const QString &path, const std::wstring &digest)
            && QString::fromLatin1(hash.result().toHex()) == Q(digest).trimmed().toLower();
 }
 
-// The last part of an address ("/" or "\" before it); empty when it ends with one.
-std::wstring LastPart(const std::wstring &address)
-{
-    const size_t cut = address.find_last_of(L"/\\");
-    return cut == std::wstring::npos ? address : address.substr(cut + 1);
-}
-
 } // namespace
 
 SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
@@ -106,7 +99,14 @@ SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
     traits.emptyFolderMessage = L"You must define framework directory";
     traits.noLinkMessage = L"Can not download framework\n Can not get download link";
     traits.failedMessage = L"Can not download framework";
+    traits.folderOnlyWhenAbsent = true;
     return traits;
+}
+
+std::wstring FileNameFromUrl(const std::wstring &address)
+{
+    const size_t cut = address.find_last_of(L"/\\");
+    return cut == std::wstring::npos ? address : address.substr(cut + 1);
 }
 
 bool CreateFolder(const std::wstring &folder)
@@ -336,7 +336,8 @@ void CJsLibraryDownloader::Download()
     }
     if (chosen.empty())
         return;
-    if (!CreateFolder(m_sFolder)) {
+    const bool present = !m_sFolder.empty() && QFileInfo::exists(Q(m_sFolder));
+    if (!(m_traits.folderOnlyWhenAbsent && present) && !CreateFolder(m_sFolder)) {
         Warn(L"Can not create folder " + m_sFolder);
         return;
     }
@@ -352,8 +353,10 @@ void CJsLibraryDownloader::Download()
         if (Fetch(file, links[i], i < m_digests.size() ? m_digests[i] : std::wstring()))
             continue;
         anyFailed = true;
-        const std::wstring name = file.savedAs.empty() ? LastPart(links[i]) : file.savedAs;
+        const std::wstring name = file.savedAs.empty() ? FileNameFromUrl(links[i]) : file.savedAs;
         failed += L"\n" + (name.size() > 1 && name.front() == L'/' ? name.substr(1) : name);
+        if (m_traits.stopAtFirstFailure)
+            break;
     }
     if (anyFailed)
         Warn(m_traits.nameFailedFiles ? m_traits.failedMessage + failed : m_traits.failedMessage);
@@ -363,8 +366,9 @@ bool CJsLibraryDownloader::Fetch(const SJsDownloadFile &file,
                                  const std::wstring &address,
                                  const std::wstring &digest) const
 {
-    const std::wstring name = file.savedAs.empty() ? L"/" + LastPart(address) : file.savedAs;
-    if (name.size() < 2)
+    const std::wstring name = file.savedAs.empty() ? L"/" + FileNameFromUrl(address) : file.savedAs;
+    // No name, or one that would stand for the folder or its parent: nothing to write to.
+    if (name.size() < 2 || name == L"/." || name == L"/..")
         return false;
     const QString target = Q(m_sFolder + name);
     const QString part = QFileInfo(target).absolutePath() + QStringLiteral("/.")

@@ -99,13 +99,18 @@ struct SJsDownloaderTraits
     // follows it, after every file was tried.
     std::wstring failedMessage;
     bool nameFailedFiles = false;
+    // The files are fetched until the first that fails; the later ones are not tried.
+    bool stopAtFirstFailure = false;
+    // The folder is made only when nothing is at its path; a file there makes the first
+    // download fail instead.
+    bool folderOnlyWhenAbsent = false;
 };
 
 // The row of a framework fetched as one file: command "Download Framework", title
 // "Download <name>", the version after the description "Enter location for <name>
 // framework. Version: ", the file saved as savedAs from the link attribute of the
-// element, and the framework messages. The caller sets the folder proposal, the
-// backup and where the list comes from.
+// element, the framework messages, the folder made only when nothing is at its path.
+// The caller sets the folder proposal, the backup and where the list comes from.
 SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
                                               const std::wstring &name,
                                               const std::wstring &image,
@@ -116,6 +121,15 @@ SJsDownloaderTraits FrameworkDownloaderTraits(const std::wstring &commandName,
 // Creates folder with every missing parent; false for an empty path or when it is not a
 // folder afterwards.
 bool CreateFolder(const std::wstring &folder);
+// The same, under the name the framework plug-ins' downloaders use.
+inline bool CreateFolderPath(const std::wstring &folder)
+{
+    return CreateFolder(folder);
+}
+
+// The text behind the last "/" or "\", whichever stands later; the whole text without
+// either; empty when the address ends with one.
+std::wstring FileNameFromUrl(const std::wstring &address);
 
 class CJsLibraryDownloader : public SDK::IWizardHandler
 {

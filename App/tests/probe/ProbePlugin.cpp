@@ -2116,17 +2116,20 @@ private:
                 QJsonArray items;
                 QJsonArray shortcuts;
                 QJsonArray checked;
+                QJsonArray enabled;
                 for (QAction *entry : SubMenuActions(step.value(QStringLiteral("menu")).toString(),
                                                      step.value(QStringLiteral("sub")).toString())) {
                     items.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
                     shortcuts.append(entry->shortcut().toString(QKeySequence::PortableText));
                     checked.append(entry->isCheckable() && entry->isChecked());
+                    enabled.append(entry->isEnabled());
                     if (!action && !entry->isSeparator() && entry->text() == text)
                         action = entry;
                 }
                 result[QStringLiteral("items")] = items;
                 result[QStringLiteral("shortcuts")] = shortcuts;
                 result[QStringLiteral("checked")] = checked;
+                result[QStringLiteral("itemsEnabled")] = enabled;
             } else if (step.contains(QStringLiteral("path"))) {
                 // "path": the entries from the menu bar down, as the user opens them
                 // ("Plug&ins/Some Plugin/Create Project", or a list of the texts).

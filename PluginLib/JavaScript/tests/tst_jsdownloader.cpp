@@ -2,25 +2,20 @@
 // dialog (offscreen) over the real project model, against a local HTTPS server with a
 // throw-away CA: the page each one shows, what Finish reads, the files fetched into the
 // folder byte for byte and the requests made, the local copy of the list when the server
-// has none, and every failure said in words with the folder left as it was.
+// has none, and every failure said in words with the folder left as it was. The commands,
+// pages and Finish of Kinetra's and Spinal's wizards are here too; their downloads are in
+// tst_jsframeworkdownloader.
 
-#include "App/MainFrame/WizardDlg.h"
-#include "App/tests/TestFrame.h"
-#include "Interface/IPortfolio.h"
-#include "Lib/MessageBox.h"
-#include "Lib/tests/TestHttpsServer.h"
-#include "PluginLib/tests/CreatorTestApp.h"
-#include "PluginLib/tests/CreatorTestHelpers.h"
-#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
-#include "Portfolio/PortfolioComponent.h"
+
+#include "DownloadTestBed.h"
 
 #include "Components/AJSLibraryDownloader.h"
+#include "Components/BJSLibraryDownloader.h"
 #include "Components/JQLibraryDownloader.h"
 #include "Components/MJSLibraryDownloader.h"
+#include "Components/RJSLibraryDownloader.h"
 #include "Components/VJSLibraryDownloader.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -36,20 +31,14 @@
 #include <memory>
 
 using namespace CreatorTest;
+using DownloadTest::Body;
 using TE::PluginLib::CJsLibraryDownloader;
 
 namespace {
 
-const QString kFolder = QStringLiteral("/download/frameworks2/");
+const QString kFolder = DownloadTest::FrameworksFolder();
 
-// What the server holds: every file of the list, with bytes that a text conversion would
-// change (NUL, CR LF, a lone CR, bytes above 127).
-QByteArray Body(const QString &name)
-{
-    return "// " + name.toUtf8() + "\r\n\0\x01\xff\xfe\rline\n"
-           + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-}
-
+// What the server holds: every file of the list.
 const QStringList kServed{QStringLiteral("selecta/selecta-3.7.1.min.js"),
                           QStringLiteral("selecta/selecta-3.7.1.js"),
                           QStringLiteral("selecta/selecta-mobile-1.4.5.js"),
@@ -73,84 +62,12 @@ std::unique_ptr<CJsLibraryDownloader> Make(const QString &plugin)
         return std::make_unique<TE::Panora::CVJSLibraryDownloader>();
     if (plugin == QLatin1String("Facetor"))
         return std::make_unique<TE::Facetor::CAJSLibraryDownloader>();
+    if (plugin == QLatin1String("Kinetra"))
+        return std::make_unique<TE::Kinetra::CRJSLibraryDownloader>();
+    if (plugin == QLatin1String("Spinal"))
+        return std::make_unique<TE::Spinal::CBJSLibraryDownloader>();
     return std::make_unique<TE::Cometel::CMJSLibraryDownloader>();
 }
-
-// The wizard dialog as the user works it: what it shows is noted, then the folder is
-// typed, the boxes set, a version clicked and Finish pressed (or the dialog cancelled).
-class CDownloadFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        page = QString::fromStdWString(xml);
-        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
-        dialog.show();
-        description = dialog.HeaderDescription();
-        shown.clear();
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>())
-            shown << QStringLiteral("edit ") + edit->objectName() + QLatin1Char('=') + edit->text();
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>())
-            shown << QStringLiteral("radio ") + radio->text()
-                         + (radio->isChecked() ? QStringLiteral("*") : QString());
-        for (QCheckBox *box : dialog.PageControls<QCheckBox>())
-            shown << QStringLiteral("box ") + box->objectName() + QLatin1Char('=') + box->text()
-                         + (box->isChecked() ? QStringLiteral("*") : QString());
-        if (whileOpen)
-            whileOpen();
-        if (!finish) {
-            dialog.reject();
-            return std::wstring();
-        }
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
-            if (edit->objectName() == QLatin1String("loaddir") && typeFolder)
-                edit->setText(folder);
-        }
-        if (setBoxes) {
-            for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
-                if (box->isChecked() != boxes.contains(box->objectName()))
-                    box->click();
-            }
-        }
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
-            if (radio->text() == version)
-                radio->click();
-        }
-        dialog.FinishButton()->click();
-        stayedOpen = dialog.isVisible();
-        if (stayedOpen)
-            dialog.reject();
-        return std::wstring();
-    }
-
-    void Reset()
-    {
-        finish = true;
-        typeFolder = true;
-        setBoxes = false;
-        boxes.clear();
-        version.clear();
-        folder.clear();
-        whileOpen = nullptr;
-        stayedOpen = false;
-        page.clear();
-        description.clear();
-        shown.clear();
-    }
-
-    bool finish = true;
-    bool typeFolder = true;
-    QString folder;
-    bool setBoxes = false;
-    QStringList boxes;
-    QString version;
-    std::function<void()> whileOpen;
-    // What the last run showed.
-    QString page;
-    QString description;
-    QStringList shown;
-    bool stayedOpen = false;
-};
 
 } // namespace
 
@@ -169,6 +86,7 @@ private slots:
     void page();
     void onFinish_data();
     void onFinish();
+    void emptyFolderKeepsTheWizardOpen_data();
     void emptyFolderKeepsTheWizardOpen();
     void selectaFiles_data();
     void selectaFiles();
@@ -190,71 +108,46 @@ private:
     // (Panora's and Cometel's whole addresses on the mirror); extra attributes per
     // element and elements left out by name.
     QByteArray List(const QMap<QString, QString> &replace = {}) const;
-    void ServeFiles();
     void ServeList(const QByteArray &list) { QVERIFY(m_server.ServeList(list)); }
     void WriteCopy(const QByteArray &list)
     {
         QVERIFY(WriteFile(m_server.UserData() + QStringLiteral("framework.xml"), list));
     }
-    bool OpenProject(const QString &folder);
+    bool OpenProject(const QString &folder) { return m_bed.OpenProject(folder); }
     // The plug-in's command run as the menu runs it.
     void Run(const QString &plugin);
-    QString Target() const { return m_server.Path(QStringLiteral("libs")); }
-    // The files below the frameworks folder this run asked for (the list left out).
-    QStringList FileRequests();
-    QStringList MirrorRequests() const;
+    QString Target() const { return m_bed.Target(); }
+    QStringList FileRequests() { return m_bed.FileRequests(); }
+    QStringList MirrorRequests() const { return m_bed.MirrorRequests(); }
     // Every entry of the folder (hidden ones too), "name=<served file>" where the bytes
     // are a served file's, else "name=?".
     QStringList Saved(const QString &folder) const;
 
-    CReleaseServer m_server;
-    TestHttps::CHttpsServer m_mirror;
-    CDownloadFrame m_frame;
-    boost::shared_ptr<TE::Portfolio::CPortfolioComponent> m_projects;
-    QStringList m_messages;
-    int m_mirrorSeen = 0;
+    CDownloadTestBed m_bed;
+    CReleaseServer &m_server = m_bed.server;
+    TestHttps::CHttpsServer &m_mirror = m_bed.mirror;
+    CDownloadFrame &m_frame = m_bed.frame;
+    QStringList &m_messages = m_bed.messages;
 };
 
 void tst_JsDownloader::initTestCase()
 {
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
-    QVERIFY2(m_mirror.Start(), qPrintable(m_mirror.Error()));
-    QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_mirror.CaFile()));
+    QString error;
+    QVERIFY2(m_bed.Start(&error), qPrintable(error));
     for (const QString &name :
          {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")})
         QVERIFY(m_mirror.Serve(QLatin1Char('/') + name, Body(QStringLiteral("mirror:") + name)));
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
 }
 
 void tst_JsDownloader::init()
 {
-    QVERIFY(m_server.Begin(App()));
-    App()->m_pRegistry = m_server.Registry();
-    App()->m_sUserData = m_server.UserData();
-    App()->m_pMainFrame = &m_frame;
-    m_server.Registry()->SetValue(L"Network", L"HttpTimeout", L"2");
-    m_projects = boost::make_shared<TE::Portfolio::CPortfolioComponent>();
-    App()->AddComponent(m_projects);
-    m_projects->InitComponent(App());
-    m_frame.Reset();
-    m_frame.folder = Target();
-    m_messages.clear();
-    m_mirrorSeen = m_mirror.Requests().size();
-    ServeFiles();
+    QVERIFY(m_bed.Begin());
+    QVERIFY(m_bed.ServeFiles(kServed));
 }
 
 void tst_JsDownloader::cleanup()
 {
-    if (m_projects->GetPortfolio()->IsProjectOpen())
-        m_projects->GetPortfolio()->CloseProject(1);
-    App()->RemoveComponent(L"IPMComponent");
-    m_projects.reset();
-    App()->m_pMainFrame = nullptr;
-    App()->m_pRegistry = nullptr;
-    m_server.End();
+    m_bed.End();
 }
 
 QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
@@ -283,6 +176,11 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
          QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
                         "bkwinurl=\"%1cometel/InstallMeteor.exe\"")
              .arg(mirror)},
+        {QStringLiteral("react"),
+         QStringLiteral("ver=\"18.3.1\" link=\"react/react.production.min.js\" "
+                        "devlink=\"react/react.development.js\"")},
+        {QStringLiteral("spinal"),
+         QStringLiteral("ver=\"1.6.0\" link=\"spinal/backbone-1.6.0-min.js\"")},
     };
     for (auto it = replace.begin(); it != replace.end(); ++it)
         elements[it.key()] = it.value();
@@ -294,70 +192,27 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
     return (list + QStringLiteral("</root>\n")).toUtf8();
 }
 
-void tst_JsDownloader::ServeFiles()
-{
-    for (const QString &name : kServed)
-        QVERIFY(m_server.Https().Serve(m_server.P(kFolder + name), Body(name)));
-}
-
-bool tst_JsDownloader::OpenProject(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString file = folder + QStringLiteral("/site.tepprj");
-    if (!WriteFile(file,
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                   "name=\"site\">\n<settings/>\n</project>\n"))
-        return false;
-    m_projects->GetPortfolio()->OpenProject(W(file));
-    return m_projects->GetPortfolio()->IsProjectOpen();
-}
-
 void tst_JsDownloader::Run(const QString &plugin)
 {
     std::unique_ptr<CJsLibraryDownloader> downloader = Make(plugin);
     downloader->Init(App());
-    TE::SDK::ICommand *command = downloader->MakeCommand();
-    command->Execute(0);
-    command->Release();
-}
-
-QStringList tst_JsDownloader::FileRequests()
-{
-    QStringList files;
-    const QString root = m_server.P(kFolder);
-    for (const QString &path : m_server.Https().Requests()) {
-        if (path.startsWith(root) && !path.endsWith(QLatin1String("/frameworks.xml")))
-            files << path.mid(root.size());
-    }
-    return files;
-}
-
-QStringList tst_JsDownloader::MirrorRequests() const
-{
-    return m_mirror.Requests().mid(m_mirrorSeen);
+    m_bed.Run(*downloader);
 }
 
 QStringList tst_JsDownloader::Saved(const QString &folder) const
 {
-    QStringList saved;
-    const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QByteArray bytes = ReadFile(entry.filePath());
-        QString from = QStringLiteral("?");
+    return CDownloadTestBed::Saved(folder, [](const QByteArray &bytes) {
         for (const QString &name : kServed) {
             if (bytes == Body(name))
-                from = name;
+                return name;
         }
         for (const QString &name :
              {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")}) {
             if (bytes == Body(QStringLiteral("mirror:") + name))
-                from = QStringLiteral("mirror:") + name;
+                return QStringLiteral("mirror:") + name;
         }
-        saved << entry.fileName() + QLatin1Char('=') + from;
-    }
-    return saved;
+        return QString();
+    });
 }
 
 // --- the commands --------------------------------------------------------------------
@@ -379,6 +234,12 @@ void tst_JsDownloader::commands_data()
     QTest::newRow("Cometel") << "Cometel"
                              << "CMJSDownloadCmd"
                              << "Download Framework";
+    QTest::newRow("Kinetra") << "Kinetra"
+                             << "CRJSDownloadCmd"
+                             << "Download Library";
+    QTest::newRow("Spinal") << "Spinal"
+                            << "CBJSDownloadCmd"
+                            << "Download Framework";
 }
 
 void tst_JsDownloader::commands()
@@ -525,6 +386,75 @@ void tst_JsDownloader::page_data()
         << "ver=\"3'&lt;&amp;\""
         << "none" << selecta.arg(QStringLiteral("3&apos;&lt;&amp;"))
         << "Enter location for Selecta library" << selectaShown(QStringLiteral("3'<&"));
+
+    const QString kinetra
+        = xml
+          + QStringLiteral("<plugin name='React'><title text='Download React' "
+                           "image='Plugins/KinetraData/rjs_head.png'></title>\n"
+                           "<page name='Location' tab='Location' desc='Enter location for "
+                           "React library. Version: %1'>\n"
+                           "<line>\n<element type='label' value='Framework "
+                           "directory:'/>\n</line>\n"
+                           "<line>\n<element type='edit' name='loaddir'/>\n<element "
+                           "type='browse' value='Browse'/>\n</line>\n"
+                           "<line>\n<element type='checkbox' name='min' value='Load minimal "
+                           "version' checked='true'/>\n</line>\n"
+                           "<line>\n<element type='checkbox' name='max' value='Load "
+                           "development version'/>\n</line>\n"
+                           "</page>\n</plugin>");
+    const QStringList kinetraShown{QStringLiteral("edit loaddir="),
+                                   QStringLiteral("box min=Load minimal version*"),
+                                   QStringLiteral("box max=Load development version")};
+    QTest::newRow("Kinetra, version from the list")
+        << "Kinetra"
+        << "served"
+        << "none" << kinetra.arg(QStringLiteral("18.3.1"))
+        << "Enter location for React library.\nVersion: 18.3.1" << kinetraShown;
+    QTest::newRow("Kinetra, no list")
+        << "Kinetra"
+        << "none"
+        << "none" << kinetra.arg(QStringLiteral("undefined"))
+        << "Enter location for React library.\nVersion: undefined" << kinetraShown;
+    QTest::newRow("Kinetra, no ver")
+        << "Kinetra"
+        << "link=\"a.js\""
+        << "none" << kinetra.arg(QString())
+        << "Enter location for React library.\nVersion: " << kinetraShown;
+    // Its field starts empty, a project or not.
+    QTest::newRow("Kinetra, project with js")
+        << "Kinetra"
+        << "served"
+        << "with js" << kinetra.arg(QStringLiteral("18.3.1"))
+        << "Enter location for React library.\nVersion: 18.3.1" << kinetraShown;
+    QTest::newRow("Kinetra, specials")
+        << "Kinetra"
+        << "ver=\"18'&lt;&amp;&gt;\""
+        << "none" << kinetra.arg(QStringLiteral("18&apos;&lt;&amp;&gt;"))
+        << "Enter location for React library.\nVersion: 18'<&>" << kinetraShown;
+    QTest::newRow("Spinal, project with js")
+        << "Spinal"
+        << "served"
+        << "with js" << one("Spinal", "bjs_head.png", "1.6.0", valued.arg("%1/js"))
+        << "Enter location for Spinal framework.\nVersion: 1.6.0"
+        << QStringList{"edit loaddir=%1/js"};
+    QTest::newRow("Spinal, project without js")
+        << "Spinal"
+        << "served"
+        << "without js" << one("Spinal", "bjs_head.png", "1.6.0", valued.arg("%1"))
+        << "Enter location for Spinal framework.\nVersion: 1.6.0" << QStringList{"edit loaddir=%1"};
+    QTest::newRow("Spinal, no project, no list")
+        << "Spinal"
+        << "none"
+        << "none" << one("Spinal", "bjs_head.png", "undefined", valued.arg(QString()))
+        << "Enter location for Spinal framework.\nVersion: undefined"
+        << QStringList{"edit loaddir="};
+    QTest::newRow("Spinal, specials")
+        << "Spinal"
+        << "ver=\"1&amp;&lt;&apos;2&apos;\""
+        << "it's <&> here"
+        << one("Spinal", "bjs_head.png", "1&amp;&lt;&apos;2&apos;", valued.arg("%1"))
+        << "Enter location for Spinal framework.\nVersion: 1&<'2'"
+        << QStringList{"edit loaddir=%1"};
 }
 
 void tst_JsDownloader::page()
@@ -539,8 +469,9 @@ void tst_JsDownloader::page()
     if (list == QLatin1String("served")) {
         ServeList(List());
     } else if (list != QLatin1String("none")) {
-        const QString element
-            = plugin == QLatin1String("Selecta") ? QStringLiteral("selecta3") : plugin.toLower();
+        const QString element = plugin == QLatin1String("Selecta")   ? QStringLiteral("selecta3")
+                                : plugin == QLatin1String("Kinetra") ? QStringLiteral("react")
+                                                                     : plugin.toLower();
         ServeList(List({{element, list}}));
     }
     QString folder;
@@ -634,6 +565,43 @@ void tst_JsDownloader::onFinish_data()
                                         << "You must define framework directory\n"
                                         << ""
                                         << "" << 3;
+    QTest::newRow("Kinetra, empty folder") << "Kinetra"
+                                           << "loaddir=|min=Load minimal version"
+                                           << "You must define library directory\n"
+                                           << ""
+                                           << "min" << 3;
+    QTest::newRow("Kinetra, no folder control") << "Kinetra"
+                                                << "max=x"
+                                                << "You must define library directory\n"
+                                                << ""
+                                                << "max" << 3;
+    QTest::newRow("Kinetra, both boxes") << "Kinetra"
+                                         << "loaddir=/tmp/a|min=a|max=b|other=c"
+                                         << ""
+                                         << "/tmp/a"
+                                         << "min+max" << 3;
+    // Only what this page ticked counts.
+    QTest::newRow("Kinetra, no box") << "Kinetra"
+                                     << "loaddir=/tmp/a"
+                                     << ""
+                                     << "/tmp/a"
+                                     << "" << 3;
+    // Names compare whole and case-sensitively.
+    QTest::newRow("Kinetra, names of other case") << "Kinetra"
+                                                  << "LoadDir=/tmp/a|MIN=a|maxi=b"
+                                                  << "You must define library directory\n"
+                                                  << ""
+                                                  << "" << 3;
+    QTest::newRow("Spinal, empty folder") << "Spinal"
+                                          << "loaddir="
+                                          << "You must define framework directory\n"
+                                          << ""
+                                          << "" << 3;
+    QTest::newRow("Spinal, boxes it has not") << "Spinal"
+                                              << "loaddir=/tmp/b|min=a"
+                                              << ""
+                                              << "/tmp/b"
+                                              << "" << 3;
 }
 
 void tst_JsDownloader::onFinish()
@@ -666,12 +634,28 @@ void tst_JsDownloader::onFinish()
     QCOMPARE(FileRequests(), QStringList());
 }
 
+void tst_JsDownloader::emptyFolderKeepsTheWizardOpen_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Panora") << "Panora"
+                            << "Warning: You must define framework directory\n";
+    QTest::newRow("Kinetra") << "Kinetra"
+                             << "Warning: You must define library directory\n";
+    QTest::newRow("Spinal") << "Spinal"
+                            << "Warning: You must define framework directory\n";
+}
+
 void tst_JsDownloader::emptyFolderKeepsTheWizardOpen()
 {
+    QFETCH(QString, plugin);
+    QFETCH(QString, message);
     ServeList(List());
+    // Spinal's field starts with nothing either: no project is open.
     m_frame.typeFolder = false;
-    Run(QStringLiteral("Panora"));
+    Run(plugin);
     QVERIFY(m_frame.stayedOpen);
+    QCOMPARE(m_messages, QStringList{message});
     QCOMPARE(FileRequests(), QStringList());
     QVERIFY(!QFileInfo::exists(Target()));
 }

@@ -70,13 +70,22 @@ void tst_JsFrameworkProgram::firstRunAndMenus()
     QCOMPARE(run.results.size(), steps.size());
 
     const QList<QStringList> entries{
-        {QStringLiteral("Create Project"), QStringLiteral("Go to kinetra.dev")},
+        {QStringLiteral("Create Project"),
+         QStringLiteral("Download Library"),
+         QStringLiteral("Go to kinetra.dev")},
         {QStringLiteral("Create Project"), QStringLiteral("Go to glowenjs.com")},
-        {QStringLiteral("Go to spinaljs.org")},
+        {QStringLiteral("Download Framework"), QStringLiteral("Go to spinaljs.org")},
         {QStringLiteral("Create Project"), QStringLiteral("Go to facetry.dev")}};
-    for (int i = 0; i < entries.size(); ++i)
+    for (int i = 0; i < entries.size(); ++i) {
         QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(),
                  entries.at(i));
+        // Every entry enabled, the plug-in off as it is.
+        for (const QJsonValue &enabled :
+             resultAt(run, i).value(QStringLiteral("itemsEnabled")).toArray())
+            QVERIFY(enabled.toBool());
+        QCOMPARE(resultAt(run, i).value(QStringLiteral("itemsEnabled")).toArray().size(),
+                 entries.at(i).size());
+    }
     QCOMPARE(Marked(resultAt(run, entries.size())),
              (QStringList{QStringLiteral("Kinetra"),
                           QStringLiteral("Glowen"),

@@ -437,11 +437,14 @@ void tst_JsFrameworks::menus()
         QStringList texts;
         QString address;
     };
-    // "Create Project" first where the plug-in has a project type, the site last.
+    // "Create Project" first where the plug-in has a project type, then the download
+    // command where it has one, the site last.
     const SEntry entries[] = {
-        {"Kinetra", {"Create Project", "Go to kinetra.dev"}, "https://kinetra.dev/"},
+        {"Kinetra",
+         {"Create Project", "Download Library", "Go to kinetra.dev"},
+         "https://kinetra.dev/"},
         {"Glowen", {"Create Project", "Go to glowenjs.com"}, "https://glowenjs.com/"},
-        {"Spinal", {"Go to spinaljs.org"}, "https://spinaljs.org/"},
+        {"Spinal", {"Download Framework", "Go to spinaljs.org"}, "https://spinaljs.org/"},
         {"Facetry", {"Create Project", "Go to facetry.dev"}, "https://facetry.dev/"},
     };
     CUrlSink sink;

@@ -1,5 +1,6 @@
 #include "Components/KinetraComponent.h"
 #include "Components/Project/RJSProjectType.h"
+#include "Components/RJSLibraryDownloader.h"
 
 #include <boost/make_shared.hpp>
 
@@ -28,6 +29,7 @@ PluginLib::SJsPluginTraits KinetraTraits()
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
     };
     traits.createCommandName = L"CCreateRJSProjectCmd";
+    traits.downloader = [] { return std::make_unique<CRJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     return traits;
 }

@@ -1,5 +1,7 @@
 #include "Components/SpinalComponent.h"
 
+#include "Components/BJSLibraryDownloader.h"
+
 namespace TE {
 namespace Spinal {
 
@@ -20,6 +22,7 @@ PluginLib::SJsPluginTraits SpinalTraits()
     traits.help.push_back({L"CBJSDynHelpHandler", {}});
     traits.documents.push_back({L"CBJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.downloader = [] { return std::make_unique<CBJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);
     return traits;
 }
