@@ -1,4 +1,7 @@
 #include "Components/KinetraComponent.h"
+#include "Components/Project/RJSProjectType.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Kinetra {
@@ -21,6 +24,10 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
+    };
+    traits.createCommandName = L"CCreateRJSProjectCmd";
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     if (component) {
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {
