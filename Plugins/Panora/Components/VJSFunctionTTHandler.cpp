@@ -16,6 +16,12 @@ namespace {
 
 const wchar_t kVue[] = L"Vue";
 
+bool IsAttributeRecord(int kind)
+{
+    return kind == SyntaxParser::STN_TAG_ATTR || kind == SyntaxParser::STN_TAG_ATTR_NAME
+           || kind == SyntaxParser::STN_TAG_ATTR_VALUE;
+}
+
 } // namespace
 
 CVJSFunctionTTHandler::CVJSFunctionTTHandler(const CVJSACItemsGetter *items,
@@ -54,6 +60,10 @@ std::wstring CVJSFunctionTTHandler::NameAtCaret(int column, int line, const std:
     const CTextPoint pos(column, line);
     std::vector<SyntaxParser::SHtmlSymbolRecord> path
         = PluginLib::HtmlSymbolPathAt(Document().get(), pos);
+    // The parser keeps a start tag's attributes, their names and values as its children:
+    // the tag holding the caret is the innermost symbol above them.
+    while (!path.empty() && IsAttributeRecord(PluginLib::HtmlKindOf(path.back())))
+        path.pop_back();
     if (path.empty() || !PluginLib::IsHtmlStartTagKind(PluginLib::HtmlKindOf(path.back())))
         return std::wstring();
     // Among the tag's attribute names the scanner sees neither the tag's name nor a value.
