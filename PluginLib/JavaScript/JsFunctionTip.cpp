@@ -111,6 +111,8 @@ std::wstring CJsFunctionTip::TextWindow(const CTextPoint &end) const
 {
     Editor::IDocBuffer *buffer = Buffer();
     Editor::CTextIterator to = buffer->CreateIterator(end);
+    // A column past the line's end reads as its end.
+    to.SetPos(std::min(end.x, to.GetCurLineLength()), end.y);
     Editor::CTextIterator from = to;
     from.SetPos(0, end.y);
     from.MoveLinesUp(std::min(end.y, kWindowLinesAbove));

@@ -57,6 +57,7 @@ public:
     // when a name was found and the text for it is not empty: a name the data does not
     // describe shows no tooltip.
     bool Prepare(int column, int line, bool onlyArguments) override;
+    using IFunctionToolTipHandler::Prepare;
     std::vector<std::wstring> GetOwnerNames(const Base::CTextPoint &) override { return {}; }
     // An iterator of the active view at the prepared position.
     Editor::CViewIterator GetStartPos() override;

@@ -22,6 +22,7 @@ public:
                          const SyntaxParser::GRDocumentPtr &document);
 
     bool Prepare(int column, int line, bool onlyArguments) override;
+    using CJsFunctionTip::Prepare;
     // Every entry under the prepared name, "<br><br>" between them.
     std::wstring GetText() override;
     std::wstring GetName() override { return L"CJQFunctionTTHandler"; }
