@@ -21,6 +21,8 @@ CJsOwnerChain::CJsOwnerChain()
 NameChain CJsOwnerChain::Read(Editor::IDocBuffer &buffer, const Base::CTextPoint &pos)
 {
     Editor::CTextIterator to = buffer.CreateIterator(pos);
+    // A column past the line's end reads as its end.
+    to.SetPos(std::min(pos.x, to.GetCurLineLength()), pos.y);
     Editor::CTextIterator from = to;
     from.SetPos(0, pos.y);
     from.MoveLinesUp(std::min(pos.y, kOwnerLinesAbove));

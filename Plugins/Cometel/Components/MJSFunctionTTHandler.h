@@ -26,6 +26,7 @@ public:
     bool PrepareByName(const std::wstring &owner, const std::wstring &name) override;
     // Outside JavaScript and TypeScript false, the last preparation kept as it was.
     bool Prepare(int column, int line, bool onlyArguments) override;
+    using CJsFunctionTip::Prepare;
     // The nearest name of the chain before the word at pos, when the handler prepares
     // there; otherwise nothing. Never throws.
     std::vector<std::wstring> GetOwnerNames(const Base::CTextPoint &pos) override;

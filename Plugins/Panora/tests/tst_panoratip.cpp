@@ -226,6 +226,12 @@ void tst_PanoraTip::atTheCaret_data()
                                                << ""
                                                << ""
                                                << "";
+    QTest::newRow("a bracket 10,000 characters back")
+        << "js"
+        << QStringLiteral("f(") + QString(10000, QLatin1Char('x'))
+               + QStringLiteral(" Vue.comp^onent")
+        << "component"
+        << "Vue" << kComponent;
     QTest::newRow("at the text's start") << "js"
                                          << "^"
                                          << ""
@@ -287,6 +293,8 @@ void tst_PanoraTip::ownerNames()
     for (const std::wstring &name : tip->GetOwnerNames(caret))
         got << QString::fromStdWString(name);
     QCOMPARE(got, owners);
+    // Every caret here ends its line: a column past the end reads the same.
+    QCOMPARE(int(tip->GetOwnerNames(CTextPoint(caret.x + 50, caret.y)).size()), owners.size());
     // A position past the text answers nothing, without an error.
     QCOMPARE(int(tip->GetOwnerNames(CTextPoint(0, caret.y + 5)).size()), 0);
     m_kit->Close(document);
