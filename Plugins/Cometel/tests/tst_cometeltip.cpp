@@ -3,13 +3,8 @@
 // for a function, a property and a global, the preparation by name, the refusal outside
 // scripts, the owner names (which prepare the handler), and anchor and hot range.
 
-#include "App/Document/TesselDoc.h"
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginTestKit.h"
-
-#include "Interface/IFunctionHelpTTManager.h"
-#include "Interface/IPlugin.h"
 #include "PluginLib/JavaScript/JsFunctionTip.h"
+#include "PluginLib/JavaScript/tests/JsTipKit.h"
 
 #include <QtTest>
 
@@ -68,58 +63,32 @@ private:
     CTesselDoc *Open(const QString &extension,
                      const QString &text,
                      CTextPoint *caret,
-                     FunctionTTHandlerPtr *tip);
+                     FunctionTTHandlerPtr *tip)
+    {
+        return m_tips.Open(extension, text, L"CMJSFunctionTTHandler", caret, tip);
+    }
     static TE::PluginLib::CJsFunctionTip *Base(const FunctionTTHandlerPtr &tip)
     {
         return dynamic_cast<TE::PluginLib::CJsFunctionTip *>(tip.get());
     }
 
-    std::unique_ptr<CPluginTestKit> m_kit;
-    int m_nFiles = 0;
+    CJsTipKit m_tips;
 };
 
 void tst_CometelTip::initTestCase()
 {
     CPluginTestKit::SOptions options;
     options.help = true;
-    m_kit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_kit->IsValid());
-    QVERIFY(m_kit->InstallPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                                 + QStringLiteral("/Plugins/libCometel.so")));
-    QVERIFY(writeAll(QString::fromStdWString(m_kit->App()->GetAppPath())
-                         + QStringLiteral("/Plugins/CometelData/mjsac.xml"),
-                     kData));
-    QVERIFY(m_kit->Start());
-    TE::SDK::IPlugin *plugin = m_kit->App()->GetPlugin(L"Cometel Plugin");
-    QVERIFY(plugin);
-    plugin->GetActivateHandlers().front()->Activate(true);
-    QVERIFY(plugin->GetActivateHandlers().front()->IsActive());
+    QVERIFY(m_tips.Start(QStringLiteral("libCometel.so"),
+                         QStringLiteral("CometelData"),
+                         {{QStringLiteral("mjsac.xml"), kData}},
+                         L"Cometel Plugin",
+                         options));
 }
 
 void tst_CometelTip::cleanupTestCase()
 {
-    m_kit.reset();
-}
-
-CTesselDoc *tst_CometelTip::Open(const QString &extension,
-                                 const QString &text,
-                                 CTextPoint *caret,
-                                 FunctionTTHandlerPtr *tip)
-{
-    CTesselDoc *document = m_kit->OpenWithCaret(
-        m_kit->WorkDir() + QStringLiteral("/t%1.").arg(++m_nFiles) + extension, text, caret);
-    if (!document)
-        return nullptr;
-    for (const auto &component :
-         m_kit->Parsed(document)->GetComponents(L"IFunctionHelpTTManager")) {
-        auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get());
-        for (const FunctionTTHandlerPtr &handler :
-             manager ? manager->GetHandlers() : std::vector<FunctionTTHandlerPtr>()) {
-            if (handler->GetName() == L"CMJSFunctionTTHandler")
-                *tip = handler;
-        }
-    }
-    return document;
+    m_tips.Stop();
 }
 
 void tst_CometelTip::atTheCaret_data()
@@ -217,7 +186,7 @@ void tst_CometelTip::atTheCaret()
         QCOMPARE(QString::fromStdWString(Base(tip)->GetOwnerName()), owner);
         QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
     }
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_CometelTip::byName()
@@ -236,7 +205,7 @@ void tst_CometelTip::byName()
     QCOMPARE(QString::fromStdWString(tip->GetText()), QString());
     QVERIFY(!tip->PrepareByName(L"Session", L"call"));
     QVERIFY(tip->PrepareByName(L"", L"check"));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_CometelTip::outsideScriptsKeepsThePreparation()
@@ -253,7 +222,7 @@ void tst_CometelTip::outsideScriptsKeepsThePreparation()
     QCOMPARE(QString::fromStdWString(Base(tip)->GetOwnerName()), QStringLiteral("Meteor"));
     QCOMPARE(CTextPoint(Base(tip)->GetColumn(), Base(tip)->GetLine()), CTextPoint(9, 1));
     QCOMPARE(QString::fromStdWString(tip->GetText()), kCall);
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_CometelTip::ownerNames_data()
@@ -292,36 +261,37 @@ void tst_CometelTip::ownerNames()
         QCOMPARE(CTextPoint(Base(tip)->GetColumn(), Base(tip)->GetLine()), caret);
     }
     QCOMPARE(int(tip->GetOwnerNames(CTextPoint(0, caret.y + 5)).size()), 0);
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_CometelTip::anchorAndRange_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QPoint>("end");
+    // The anchor, the hot range's begin and its end.
+    QTest::addColumn<QString>("points");
 
-    QTest::newRow("inside a word") << "Meteor.ca^ll" << QPoint(10, 0);
-    QTest::newRow("across a line end") << "f();\nMeteor.call^\nx" << QPoint(0, 2);
-    QTest::newRow("at the text's end") << "Meteor.call^" << QPoint(11, 0);
+    QTest::newRow("inside a word") << "Meteor.ca^ll"
+                                   << "9,0 9,0 10,0";
+    QTest::newRow("across a line end") << "f();\nMeteor.call^\nx"
+                                       << "11,1 11,1 0,2";
+    QTest::newRow("at the text's end") << "Meteor.call^"
+                                       << "11,0 11,0 11,0";
 }
 
 void tst_CometelTip::anchorAndRange()
 {
     QFETCH(QString, text);
-    QFETCH(QPoint, end);
+    QFETCH(QString, points);
     CTextPoint caret;
     FunctionTTHandlerPtr tip;
     CTesselDoc *document = Open(QStringLiteral("js"), text, &caret, &tip);
     QVERIFY(document);
     QVERIFY(tip);
     QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    QCOMPARE(CTextPoint(tip->GetPosition().GetDocIterator().GetPos()), caret);
-    const TE::Editor::CViewTextRange range = tip->GetRange();
-    QCOMPARE(CTextPoint(range.GetBegin().GetDocIterator().GetPos()), caret);
-    QCOMPARE(CTextPoint(range.GetEnd().GetDocIterator().GetPos()), CTextPoint(end.x(), end.y()));
+    QCOMPARE(CJsTipKit::AnchorAndRange(*tip), points);
     QCOMPARE(tip->GetAliveMarker(), 10);
     QCOMPARE(tip->GetName(), std::wstring(L"CMJSFunctionTTHandler"));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_CometelTip::closedDocument()
@@ -333,7 +303,7 @@ void tst_CometelTip::closedDocument()
     QVERIFY(document);
     QVERIFY(tip);
     QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
     // The text comes from the data alone; what needs the document says so.
     QCOMPARE(QString::fromStdWString(tip->GetText()), kCall);
     QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);

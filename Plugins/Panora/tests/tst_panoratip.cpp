@@ -4,13 +4,8 @@
 // start tag's attributes, the text written for them, the owner names read before the
 // caret, and the anchor and hot range over the active view.
 
-#include "App/Document/TesselDoc.h"
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginTestKit.h"
-
-#include "Interface/IFunctionHelpTTManager.h"
-#include "Interface/IPlugin.h"
 #include "PluginLib/JavaScript/JsFunctionTip.h"
+#include "PluginLib/JavaScript/tests/JsTipKit.h"
 
 #include <QtTest>
 
@@ -77,15 +72,15 @@ private slots:
     void mouseRestingShowsIt();
 
 private:
-    // Opens the text (caret at "^") as a new file with that extension; the document's
-    // Panora tooltip handler goes to tip.
     CTesselDoc *Open(const QString &extension,
                      const QString &text,
                      CTextPoint *caret,
-                     FunctionTTHandlerPtr *tip);
+                     FunctionTTHandlerPtr *tip)
+    {
+        return m_tips.Open(extension, text, L"CVJSFunctionTTHandler", caret, tip);
+    }
 
-    std::unique_ptr<CPluginTestKit> m_kit;
-    int m_nFiles = 0;
+    CJsTipKit m_tips;
 };
 
 void tst_PanoraTip::initTestCase()
@@ -94,45 +89,17 @@ void tst_PanoraTip::initTestCase()
     options.project = true;
     options.help = true;
     options.linter = true;
-    m_kit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_kit->IsValid());
-    QVERIFY(m_kit->InstallPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                                 + QStringLiteral("/Plugins/libPanora.so")));
-    const QString data = QString::fromStdWString(m_kit->App()->GetAppPath())
-                         + QStringLiteral("/Plugins/PanoraData/");
-    QVERIFY(writeAll(data + QStringLiteral("vjsac.xml"), kCode));
-    QVERIFY(writeAll(data + QStringLiteral("vjsdirective.xml"), kHtml));
-    QVERIFY(m_kit->Start());
-    TE::SDK::IPlugin *plugin = m_kit->App()->GetPlugin(L"Panora Plugin");
-    QVERIFY(plugin);
-    plugin->GetActivateHandlers().front()->Activate(true);
-    QVERIFY(plugin->GetActivateHandlers().front()->IsActive());
+    QVERIFY(m_tips.Start(
+        QStringLiteral("libPanora.so"),
+        QStringLiteral("PanoraData"),
+        {{QStringLiteral("vjsac.xml"), kCode}, {QStringLiteral("vjsdirective.xml"), kHtml}},
+        L"Panora Plugin",
+        options));
 }
 
 void tst_PanoraTip::cleanupTestCase()
 {
-    m_kit.reset();
-}
-
-CTesselDoc *tst_PanoraTip::Open(const QString &extension,
-                                const QString &text,
-                                CTextPoint *caret,
-                                FunctionTTHandlerPtr *tip)
-{
-    CTesselDoc *document = m_kit->OpenWithCaret(
-        m_kit->WorkDir() + QStringLiteral("/t%1.").arg(++m_nFiles) + extension, text, caret);
-    if (!document)
-        return nullptr;
-    for (const auto &component :
-         m_kit->Parsed(document)->GetComponents(L"IFunctionHelpTTManager")) {
-        auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get());
-        for (const FunctionTTHandlerPtr &handler :
-             manager ? manager->GetHandlers() : std::vector<FunctionTTHandlerPtr>()) {
-            if (handler->GetName() == L"CVJSFunctionTTHandler")
-                *tip = handler;
-        }
-    }
-    return document;
+    m_tips.Stop();
 }
 
 void tst_PanoraTip::atTheCaret_data()
@@ -260,7 +227,7 @@ void tst_PanoraTip::atTheCaret()
         QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
     }
     QVERIFY(!tip->PrepareByName(L"Vue", L"component"));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_PanoraTip::ownerNames_data()
@@ -297,36 +264,37 @@ void tst_PanoraTip::ownerNames()
     QCOMPARE(int(tip->GetOwnerNames(CTextPoint(caret.x + 50, caret.y)).size()), owners.size());
     // A position past the text answers nothing, without an error.
     QCOMPARE(int(tip->GetOwnerNames(CTextPoint(0, caret.y + 5)).size()), 0);
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_PanoraTip::anchorAndRange_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QPoint>("end");
+    // The anchor, the hot range's begin and its end.
+    QTest::addColumn<QString>("points");
 
-    QTest::newRow("inside a word") << "Vue.comp^onent" << QPoint(9, 0);
-    QTest::newRow("across a line end") << "f();\nVue.component^\nx" << QPoint(0, 2);
-    QTest::newRow("at the text's end") << "Vue.component^" << QPoint(13, 0);
+    QTest::newRow("inside a word") << "Vue.comp^onent"
+                                   << "8,0 8,0 9,0";
+    QTest::newRow("across a line end") << "f();\nVue.component^\nx"
+                                       << "13,1 13,1 0,2";
+    QTest::newRow("at the text's end") << "Vue.component^"
+                                       << "13,0 13,0 13,0";
 }
 
 void tst_PanoraTip::anchorAndRange()
 {
     QFETCH(QString, text);
-    QFETCH(QPoint, end);
+    QFETCH(QString, points);
     CTextPoint caret;
     FunctionTTHandlerPtr tip;
     CTesselDoc *document = Open(QStringLiteral("js"), text, &caret, &tip);
     QVERIFY(document);
     QVERIFY(tip);
     QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    QCOMPARE(CTextPoint(tip->GetPosition().GetDocIterator().GetPos()), caret);
-    const TE::Editor::CViewTextRange range = tip->GetRange();
-    QCOMPARE(CTextPoint(range.GetBegin().GetDocIterator().GetPos()), caret);
-    QCOMPARE(CTextPoint(range.GetEnd().GetDocIterator().GetPos()), CTextPoint(end.x(), end.y()));
+    QCOMPARE(CJsTipKit::AnchorAndRange(*tip), points);
     QCOMPARE(tip->GetAliveMarker(), 10);
     QCOMPARE(tip->GetName(), std::wstring(L"CVJSFunctionTTHandler"));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
 }
 
 void tst_PanoraTip::closedDocument()
@@ -338,7 +306,7 @@ void tst_PanoraTip::closedDocument()
     QVERIFY(document);
     QVERIFY(tip);
     QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    m_kit->Close(document);
+    m_tips.Kit()->Close(document);
     // The kept descriptions still give the text; the document is gone for the rest.
     QCOMPARE(QString::fromStdWString(tip->GetText()), kComponent);
     QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);
@@ -352,9 +320,9 @@ void tst_PanoraTip::mouseRestingShowsIt()
     CTesselDoc *document = Open(
         QStringLiteral("js"), QStringLiteral("Vue.component(x);\nfoo.bar();^"), &caret, &tip);
     QVERIFY(document);
-    QCOMPARE(m_kit->ToolTipText(document, CTextPoint(6, 0)), kComponent);
-    QCOMPARE(m_kit->ToolTipText(document, CTextPoint(5, 1)), QString());
-    m_kit->Close(document);
+    QCOMPARE(m_tips.Kit()->ToolTipText(document, CTextPoint(6, 0)), kComponent);
+    QCOMPARE(m_tips.Kit()->ToolTipText(document, CTextPoint(5, 1)), QString());
+    m_tips.Kit()->Close(document);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_PanoraTip)
