@@ -19,7 +19,8 @@ bool CMJSFunctionTTHandler::PrepareByName(const std::wstring &owner, const std::
 {
     m_sOwnerName = owner;
     m_sFunctionName = name;
-    return !Lookup().empty();
+    // Descriptions without a name write nothing: no empty tooltip.
+    return !GetText().empty();
 }
 
 bool CMJSFunctionTTHandler::Prepare(int column, int line, bool onlyArguments)

@@ -22,7 +22,8 @@ public:
                           const SyntaxParser::GRDocumentPtr &document);
     ~CMJSFunctionTTHandler() override;
 
-    // Keeps both names (not the position); true when the data describes the name.
+    // Keeps both names (not the position); true when the data describes the name with
+    // a text.
     bool PrepareByName(const std::wstring &owner, const std::wstring &name) override;
     // Outside JavaScript and TypeScript false, the last preparation kept as it was.
     bool Prepare(int column, int line, bool onlyArguments) override;

@@ -29,6 +29,8 @@ const char kData[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
     <class name="Session"/>
         <method name="get" type="any"/>
         <desc value="Reads a value."/>
+        <method name=""/>
+        <desc value="A description without a name."/>
     <globalf name="check"/>
 </mjsac>
 )xml";
@@ -161,6 +163,11 @@ void tst_CometelTip::atTheCaret_data()
                                      << ""
                                      << ""
                                      << "";
+    QTest::newRow("a description without a name") << "js"
+                                                  << "Session.^"
+                                                  << ""
+                                                  << ""
+                                                  << "";
     QTest::newRow("at the text's start") << "js"
                                          << "^"
                                          << ""
@@ -204,6 +211,8 @@ void tst_CometelTip::byName()
     QVERIFY(!tip->PrepareByName(L"Meteor", L"nothing"));
     QCOMPARE(QString::fromStdWString(tip->GetText()), QString());
     QVERIFY(!tip->PrepareByName(L"Session", L"call"));
+    // A description without a name shows nothing.
+    QVERIFY(!tip->PrepareByName(L"Session", L""));
     QVERIFY(tip->PrepareByName(L"", L"check"));
     m_tips.Kit()->Close(document);
 }

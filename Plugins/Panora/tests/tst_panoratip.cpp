@@ -167,6 +167,12 @@ void tst_PanoraTip::atTheCaret_data()
         << "v-show"
         << ""
         << "<b>v-show</b><br><br>Toggles display. Expects: any<br>";
+    QTest::newRow("a start tag being typed")
+        << "html"
+        << "<p>\n<div v-sh^ow"
+        << "v-show"
+        << ""
+        << "<b>v-show</b><br><br>Toggles display. Expects: any<br>";
     QTest::newRow("a directive typed in capitals")
         << "html"
         << "<div id=\"x\" V-SHOW^></div>"
