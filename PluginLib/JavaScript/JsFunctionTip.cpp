@@ -11,6 +11,8 @@
 #include "Interface/ViewRange.h"
 #include "PluginLib/ComponentQuery.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace TE {
@@ -32,6 +34,11 @@ std::wstring RunEndingText(const std::wstring &text, int *begin, const std::wstr
     if (begin)
         *begin = int(start);
     return text.substr(start);
+}
+
+std::wstring LowerTipText(const std::wstring &text)
+{
+    return QString::fromStdWString(text).toLower().toStdWString();
 }
 
 CJsFunctionTip::CJsFunctionTip(SDK::IApplication *app, const SyntaxParser::GRDocumentPtr &document)

@@ -19,6 +19,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace Editor {
@@ -39,6 +40,25 @@ bool IsTipNameChar(wchar_t c, const std::wstring &extra = std::wstring());
 std::wstring RunEndingText(const std::wstring &text,
                            int *begin = nullptr,
                            const std::wstring &extra = std::wstring());
+
+// The text in lower case, as Qt lowers it.
+std::wstring LowerTipText(const std::wstring &text);
+
+// The descriptions of the entries that have a name, each as write makes it, "<br><br>"
+// between two of them; empty when no entry has a name.
+template<typename Entry, typename Write>
+std::wstring JoinNamedEntries(const std::vector<Entry> &entries, Write write)
+{
+    std::wstring text;
+    for (const Entry &entry : entries) {
+        if (entry.name.empty())
+            continue;
+        if (!text.empty())
+            text += L"<br><br>";
+        text += write(entry);
+    }
+    return text;
+}
 
 class CJsFunctionTip : public SyntaxParser::IFunctionToolTipHandler, public Base::IBase
 {
@@ -96,7 +116,8 @@ protected:
     // extra), stopping at the end of the text.
     Base::CTextPoint WordEnd(int column, int line, const std::wstring &extra) const;
     // The text from the start of line end.y - 10 (of the text when that line is above
-    // its start) up to end, the character at end not included, lines joined by "\n".
+    // its start) up to end, the character at end not included, lines joined by "\n"; a
+    // column past the end of its line reads as that line's end.
     std::wstring TextWindow(const Base::CTextPoint &end) const;
 
     int m_nColumn = 0;

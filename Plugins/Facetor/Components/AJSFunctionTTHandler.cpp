@@ -3,8 +3,6 @@
 #include "Components/AJSACHandler.h"
 #include "Components/AJSACItemsGetter.h"
 
-#include <QString>
-
 namespace TE {
 namespace Facetor {
 
@@ -13,11 +11,6 @@ using Base::CTextPoint;
 namespace {
 
 const wchar_t kFramework[] = L"angular";
-
-std::wstring Lower(const std::wstring &text)
-{
-    return QString::fromStdWString(text).toLower().toStdWString();
-}
 
 bool StartsWith(const std::wstring &text, const std::wstring &start)
 {
@@ -67,14 +60,14 @@ std::wstring CAJSFunctionTTHandler::ParseScriptName(const std::wstring &text)
         context.CollectNameChain(text, begin - 1);
         if (!context.chain.empty()
             && (context.chain.back() == L"$" || context.chain.back() == kFramework))
-            return Lower(run);
+            return PluginLib::LowerTipText(run);
         return std::wstring();
     }
     if (before == L'$') {
         // A service: "$compile" is compile; a member "obj.$watch" is none of ours.
         if (begin > 1 && text[size_t(begin - 2)] == L'.')
             return std::wstring();
-        return Lower(run);
+        return PluginLib::LowerTipText(run);
     }
     return std::wstring();
 }
@@ -88,7 +81,7 @@ std::wstring CAJSFunctionTTHandler::ParseMarkupName(const std::wstring &text)
     if (run == kFramework)
         return run;
     if (run.size() > 3 && StartsWith(run, L"ng-"))
-        return Lower(run);
+        return PluginLib::LowerTipText(run);
     int at = begin - 1;
     while (at >= 0 && PluginLib::IsJsBlank(text[size_t(at)]))
         --at;
@@ -98,7 +91,7 @@ std::wstring CAJSFunctionTTHandler::ParseMarkupName(const std::wstring &text)
     for (--at; at >= 0; --at) {
         const wchar_t c = text[size_t(at)];
         if (c == L'{' && at > 0 && text[size_t(at - 1)] == L'{')
-            return Lower(run);
+            return PluginLib::LowerTipText(run);
         if (!PluginLib::IsJsWordChar(c) && !PluginLib::IsJsBlank(c) && c != L'.' && c != L'{')
             return std::wstring();
     }
@@ -107,34 +100,31 @@ std::wstring CAJSFunctionTTHandler::ParseMarkupName(const std::wstring &text)
 
 std::wstring CAJSFunctionTTHandler::GetText()
 {
-    std::wstring text;
     if (!m_pKeeper || m_sFunctionName.empty())
-        return text;
-    for (const CAJSApiEntry &entry : m_pKeeper->FindByName(m_sFunctionName)) {
-        if (entry.name.empty())
-            continue;
-        if (!text.empty())
-            text += L"<br><br>";
-        if (!entry.isFunction)
-            text += L"variable <b>" + entry.value + L"</b> - " + entry.type;
-        else if (StartsWith(entry.type, L"function") || StartsWith(entry.type, L"service"))
-            text += L"<b>" + entry.value + L"()</b> - " + entry.type;
-        else
-            text += L"<b>" + entry.value + L"</b> - " + entry.type;
-        text += L"<br><br>" + entry.description + L"<br>";
-        if (!entry.usage.empty())
-            text += L"<br><b>Usage</b><br>    " + entry.usage + L"<br>";
-        for (const CAJSApiVersion &version : entry.signatures) {
-            if (version.params.empty())
-                continue;
-            text += L"<br><b>Arguments</b><br>";
-            for (const CAJSApiParam &param : version.params)
-                text += L"    " + param.name + L"<br>";
-        }
-        if (!entry.returns.empty())
-            text += L"<br><b>Returns</b><br>    " + entry.returns;
-    }
-    return text;
+        return std::wstring();
+    return PluginLib::JoinNamedEntries(
+        m_pKeeper->FindByName(m_sFunctionName), [](const CAJSApiEntry &entry) {
+            std::wstring text;
+            if (!entry.isFunction)
+                text += L"variable <b>" + entry.value + L"</b> - " + entry.type;
+            else if (StartsWith(entry.type, L"function") || StartsWith(entry.type, L"service"))
+                text += L"<b>" + entry.value + L"()</b> - " + entry.type;
+            else
+                text += L"<b>" + entry.value + L"</b> - " + entry.type;
+            text += L"<br><br>" + entry.description + L"<br>";
+            if (!entry.usage.empty())
+                text += L"<br><b>Usage</b><br>    " + entry.usage + L"<br>";
+            for (const CAJSApiVersion &version : entry.signatures) {
+                if (version.params.empty())
+                    continue;
+                text += L"<br><b>Arguments</b><br>";
+                for (const CAJSApiParam &param : version.params)
+                    text += L"    " + param.name + L"<br>";
+            }
+            if (!entry.returns.empty())
+                text += L"<br><b>Returns</b><br>    " + entry.returns;
+            return text;
+        });
 }
 
 } // namespace Facetor

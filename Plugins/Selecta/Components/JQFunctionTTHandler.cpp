@@ -5,8 +5,6 @@
 
 #include "Interface/IDocBuffer.h"
 
-#include <QString>
-
 namespace TE {
 namespace Selecta {
 
@@ -15,11 +13,6 @@ using Base::CTextPoint;
 namespace {
 
 const wchar_t kFramework[] = L"Selecta";
-
-std::wstring Lower(const std::wstring &text)
-{
-    return QString::fromStdWString(text).toLower().toStdWString();
-}
 
 } // namespace
 
@@ -106,54 +99,49 @@ std::wstring CJQFunctionTTHandler::ParseName(const std::wstring &text) const
     context.CollectChain(text, dot);
     if (!context.chain.empty()
         && (context.chain.back() == L"$" || context.chain.back() == kFramework))
-        return Lower(run);
+        return PluginLib::LowerTipText(run);
     if (context.DetectFrameworkChain(text, dot))
-        return Lower(std::wstring(kFramework) + L"." + run);
+        return PluginLib::LowerTipText(std::wstring(kFramework) + L"." + run);
     return std::wstring();
 }
 
 std::wstring CJQFunctionTTHandler::GetText()
 {
-    std::wstring text;
     if (!m_pKeeper || m_sFunctionName.empty())
-        return text;
-    for (const CJQApiEntry &entry : m_pKeeper->FindByName(m_sFunctionName)) {
-        if (entry.name.empty())
-            continue;
-        if (!text.empty())
-            text += L"<br><br>";
-        if (entry.isSelector) {
-            text += L"<b>" + entry.name;
-            if (entry.isFunction)
-                text += L"()";
-            text += L"</b> - selector";
-        } else if (entry.isFunction) {
-            if (!entry.returns.empty())
-                text += L"  " + entry.returns + L" ";
-            text += L"<b>" + entry.name + L"()</b> - function";
-        } else {
-            text += L"<b>" + entry.name + L"</b> - property";
-        }
-        text += L"<br>";
-        if (!entry.description.empty())
-            text += L"<br><b>Decription</b><br>    " + entry.description + L"<br>";
-        if (!entry.deprecated.empty())
-            text += L"<b>" + entry.deprecated + L"</b><br>";
-        for (const CJQApiSignature &signature : entry.signatures) {
-            text += L"<br><b>" + signature.text + L"</b>";
-            if (!signature.version.empty())
-                text += L"    version added: " + signature.version;
-            text += L"<br>";
-            for (size_t i = 0; i < signature.params.size(); ++i) {
-                const CJQApiParam &param = signature.params[i];
-                if (i == 0)
-                    text += L"<br><b>Parameters</b><br>";
-                text += L"    <b>" + param.name + L"</b>    " + param.type + L"    "
-                        + param.description + L"<br>";
+        return std::wstring();
+    return PluginLib::JoinNamedEntries(
+        m_pKeeper->FindByName(m_sFunctionName), [](const CJQApiEntry &entry) {
+            std::wstring text;
+            if (entry.isSelector) {
+                text += L"<b>" + entry.name;
+                if (entry.isFunction)
+                    text += L"()";
+                text += L"</b> - selector";
+            } else if (entry.isFunction) {
+                if (!entry.returns.empty())
+                    text += L"  " + entry.returns + L" ";
+                text += L"<b>" + entry.name + L"()</b> - function";
+            } else {
+                text += L"<b>" + entry.name + L"</b> - property";
             }
-        }
-    }
-    return text;
+            text += L"<br>";
+            if (!entry.description.empty())
+                text += L"<br><b>Decription</b><br>    " + entry.description + L"<br>";
+            if (!entry.deprecated.empty())
+                text += L"<b>" + entry.deprecated + L"</b><br>";
+            for (const CJQApiSignature &signature : entry.signatures) {
+                text += L"<br><b>" + signature.text + L"</b>";
+                if (!signature.version.empty())
+                    text += L"    version added: " + signature.version;
+                text += L"<br>";
+                if (!signature.params.empty())
+                    text += L"<br><b>Parameters</b><br>";
+                for (const CJQApiParam &param : signature.params)
+                    text += L"    <b>" + param.name + L"</b>    " + param.type + L"    "
+                            + param.description + L"<br>";
+            }
+            return text;
+        });
 }
 
 } // namespace Selecta

@@ -163,6 +163,11 @@ void tst_SelectaTips::keys_data()
                                       << "selecta.each";
     QTest::newRow("markup of a page") << "<p>$.each(‸</p>"
                                       << "";
+    // "ts:": a TypeScript file, its own string areas.
+    QTest::newRow("TypeScript call") << "ts:$.each(‸"
+                                     << "selecta.each";
+    QTest::newRow("TypeScript selector") << "ts:$('li:nth-ch‸ild(2)')"
+                                         << ":nth-child";
 }
 
 void tst_SelectaTips::keys()
@@ -172,8 +177,12 @@ void tst_SelectaTips::keys()
     const auto keeper = Keeper(kKeys);
     QVERIFY(keeper);
     CTextPoint caret;
-    const QString suffix
+    QString suffix
         = text.startsWith(QLatin1Char('<')) ? QStringLiteral("html") : QStringLiteral("js");
+    if (text.startsWith(QLatin1String("ts:"))) {
+        text.remove(0, 3);
+        suffix = QStringLiteral("ts");
+    }
     CTesselDoc *document = OpenAtCaret(text, caret, suffix);
     QVERIFY(document);
     CJQFunctionTTHandler handler(Kit()->App(), keeper.get(), Kit()->Parsed(document));
