@@ -69,35 +69,34 @@ std::vector<SMJSMemberInfo> CMJSFunctionTTHandler::Lookup() const
 
 std::wstring CMJSFunctionTTHandler::GetText()
 {
-    for (const SMJSMemberInfo &member : Lookup()) {
-        if (member.name.empty())
-            continue;
-        std::wstring text = L"<b>" + member.name;
-        if (member.isFunction) {
-            text += L"(</b>";
-            for (size_t i = 0; i < member.params.size(); ++i)
-                text += (i ? L",  " : L"") + member.params[i].name;
-            text += L"<b>)</b>";
-        } else {
-            text += L"</b>";
-            if (!member.type.empty())
-                text += L" - " + member.type;
-        }
-        text += L"<br>";
-        if (!member.description.empty())
-            text += L"<br><b>Decription</b><br>    " + member.description + L"<br>";
-        if (!member.usage.empty())
-            text += L"<br><b>Usage</b><br>    " + member.usage + L"<br>";
-        if (!member.params.empty())
-            text += L"<br><b>Arguments</b>";
-        for (const SMJSParamInfo &param : member.params)
-            text += L"<br>    <b>" + param.name + L"</b>    " + param.type + L"    "
-                    + param.description;
-        if (!member.returnType.empty())
-            text += L"<br><b>Returns</b><br>    " + member.returnType;
-        return text;
+    const std::vector<SMJSMemberInfo> found = Lookup();
+    const SMJSMemberInfo *member = PluginLib::FirstNamedEntry(found);
+    if (!member)
+        return std::wstring();
+    std::wstring text = L"<b>" + member->name;
+    if (member->isFunction) {
+        text += L"(</b>";
+        for (size_t i = 0; i < member->params.size(); ++i)
+            text += (i ? L",  " : L"") + member->params[i].name;
+        text += L"<b>)</b>";
+    } else {
+        text += L"</b>";
+        if (!member->type.empty())
+            text += L" - " + member->type;
     }
-    return std::wstring();
+    text += L"<br>";
+    if (!member->description.empty())
+        text += L"<br><b>Decription</b><br>    " + member->description + L"<br>";
+    if (!member->usage.empty())
+        text += L"<br><b>Usage</b><br>    " + member->usage + L"<br>";
+    if (!member->params.empty())
+        text += L"<br><b>Arguments</b>";
+    for (const SMJSParamInfo &param : member->params)
+        text
+            += L"<br>    <b>" + param.name + L"</b>    " + param.type + L"    " + param.description;
+    if (!member->returnType.empty())
+        text += L"<br><b>Returns</b><br>    " + member->returnType;
+    return text;
 }
 
 std::vector<std::wstring> CMJSFunctionTTHandler::GetOwnerNames(const CTextPoint &pos)

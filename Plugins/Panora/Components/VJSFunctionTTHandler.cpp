@@ -5,8 +5,6 @@
 #include "PluginLib/JavaScript/DeclaredType.h"
 #include "PluginLib/JavaScript/HtmlContext.h"
 
-#include <QString>
-
 namespace TE {
 namespace Panora {
 
@@ -117,32 +115,30 @@ std::wstring CVJSFunctionTTHandler::ParseAttributeName(const std::wstring &text)
     const std::wstring run = PluginLib::RunEndingText(text, nullptr, L"-");
     if (run.empty())
         return std::wstring();
-    const std::wstring name = QString::fromStdWString(run).toLower().toStdWString();
+    const std::wstring name = PluginLib::LowerTipText(run);
     m_found = m_pItems ? m_pItems->FindHtmlDescriptions(name) : std::vector<SVJSMemberInfo>();
     return m_found.empty() ? std::wstring() : name;
 }
 
 std::wstring CVJSFunctionTTHandler::GetText()
 {
-    for (const SVJSMemberInfo &member : m_found) {
-        if (member.name.empty())
-            continue;
-        std::wstring text = L"<b>" + member.name;
-        if (member.isFunction) {
-            text += L"()</b>";
-        } else {
-            text += L"</b>";
-            if (!member.type.empty())
-                text += L" - " + member.type;
-        }
-        text += L"<br><br>" + member.description + L"<br>";
-        if (!member.usage.empty())
-            text += L"<br><b>Usage</b><br>    " + member.usage + L"<br>";
-        if (!member.returnType.empty())
-            text += L"<br><b>Returns</b><br>    " + member.returnType;
-        return text;
+    const SVJSMemberInfo *member = PluginLib::FirstNamedEntry(m_found);
+    if (!member)
+        return std::wstring();
+    std::wstring text = L"<b>" + member->name;
+    if (member->isFunction) {
+        text += L"()</b>";
+    } else {
+        text += L"</b>";
+        if (!member->type.empty())
+            text += L" - " + member->type;
     }
-    return std::wstring();
+    text += L"<br><br>" + member->description + L"<br>";
+    if (!member->usage.empty())
+        text += L"<br><b>Usage</b><br>    " + member->usage + L"<br>";
+    if (!member->returnType.empty())
+        text += L"<br><b>Returns</b><br>    " + member->returnType;
+    return text;
 }
 
 std::vector<std::wstring> CVJSFunctionTTHandler::GetOwnerNames(const CTextPoint &pos)
