@@ -1,6 +1,6 @@
 #include "Components/MJSFunctionTTHandler.h"
 
-#include "PluginLib/JavaScript/NameChain.h"
+#include "Components/MJSACHandler.h"
 
 namespace TE {
 namespace Cometel {
@@ -48,7 +48,7 @@ std::wstring CMJSFunctionTTHandler::ParseScriptName(const std::wstring &text)
     int begin = 0;
     const std::wstring run = PluginLib::RunEndingText(text, &begin);
     if (begin > 0 && text[size_t(begin - 1)] == L'.') {
-        const PluginLib::NameChain chain = PluginLib::CollectNameChain(text, begin - 1);
+        const PluginLib::NameChain chain = CMJSContextInfo::CollectNameChain(text, begin - 1);
         if (!chain.empty()) {
             m_sOwnerName = chain.back();
             if (!m_sOwnerName.empty() && m_sOwnerName.back() == L'.')
