@@ -60,6 +60,16 @@ std::wstring JoinNamedEntries(const std::vector<Entry> &entries, Write write)
     return text;
 }
 
+// The first entry that has a name; null when none has.
+template<typename Entry> const Entry *FirstNamedEntry(const std::vector<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        if (!entry.name.empty())
+            return &entry;
+    }
+    return nullptr;
+}
+
 class CJsFunctionTip : public SyntaxParser::IFunctionToolTipHandler, public Base::IBase
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "Components/MJSLibraryDownloader.h"
 #include "Components/MJSACHandler.h"
+#include "Components/MJSFunctionTTHandler.h"
 
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
@@ -38,7 +39,15 @@ PluginLib::SJsPluginTraits CometelTraits(CMJSComponent *component)
         });
     }
     traits.documents.push_back(completion);
-    traits.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    PluginLib::SJsDocumentRow tip{L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}};
+    if (component) {
+        tip.toolTip = [component](const SyntaxParser::GRDocumentPtr &document,
+                                  SDK::IApplication *) -> SyntaxParser::FunctionTTHandlerPtr {
+            return boost::make_shared<CMJSFunctionTTHandler>(&component->GetItemsGetter(),
+                                                             document);
+        };
+    }
+    traits.documents.push_back(tip);
     traits.downloader = [] { return std::make_unique<CMJSLibraryDownloader>(); };
     return traits;
 }

@@ -8,6 +8,7 @@
 #include "Interface/IParserComponent.h"
 #include "JavaScript/JsACHandler.h"
 #include "JavaScript/JsContext.h"
+#include "JavaScript/NameChain.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     bool DetectCallArgument(const std::wstring &text);
     // The "(" at paren follows the name "Meteor" (blanks between them).
     static bool IsSelectorCall(const std::wstring &text, int paren);
+    // The names left of the "." at index dot, nearest first.
+    static PluginLib::NameChain CollectNameChain(const std::wstring &text, int dot)
+    {
+        return PluginLib::CollectNameChain(text, dot);
+    }
 };
 
 class CMJSACHandler final : public PluginLib::CJsACHandlerBase

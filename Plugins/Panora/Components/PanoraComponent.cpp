@@ -3,6 +3,7 @@
 #include "Components/VJSLibraryDownloader.h"
 #include "Components/VJSACHandler.h"
 #include "Components/VJSACItemsGetter.h"
+#include "Components/VJSFunctionTTHandler.h"
 #include "Components/VJSMHtmlACHandler.h"
 
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
@@ -51,7 +52,14 @@ PluginLib::SJsPluginTraits PanoraTraits()
                  boost::make_shared<CVJSMHtmlACHandler>(PanoraItems(), document.get(), app));
          },
          {}});
-    traits.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(
+        {L"CVJSFunctionTTHandler",
+         EJsHandlerKind::ToolTip,
+         {},
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *) {
+             return SyntaxParser::FunctionTTHandlerPtr(
+                 boost::make_shared<CVJSFunctionTTHandler>(&PanoraItems(), document));
+         }});
     traits.htmlLinterFlag = true;
     traits.downloader = [] { return std::make_unique<CVJSLibraryDownloader>(); };
     traits.dataLoaders.push_back(
