@@ -1,5 +1,8 @@
 #include "Components/FacetryComponent.h"
 
+#include "Components/ATSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Facetry {
 
@@ -18,7 +21,7 @@ PluginLib::SJsPluginTraits FacetryTraits()
     traits.icons.push_back({L":/Facetry/res/facetor.ico", L"facetor"});
     traits.frameworkFolder = L"/node_modules/@angular";
     traits.sites.push_back({L"CGoToATSSiteCmd", L"FacetrySiteAddress", L"https://facetry.dev/"});
-    traits.help.push_back({L"CATSDynHelpHandler", {}});
+    traits.help.push_back(JavaScript::HelpRow<CATSDynHelpHandler>());
     traits.documents.push_back({L"CATSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;

@@ -1,5 +1,8 @@
 #include "Components/GlowenComponent.h"
 
+#include "Components/EJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Glowen {
 
@@ -18,7 +21,11 @@ PluginLib::SJsPluginTraits GlowenTraits()
     traits.icons.push_back({L":/Glowen/res/glowen.ico", L"glowen"});
     traits.frameworkFolder = L"/node_modules/ember-cli";
     traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
-    traits.help.push_back({L"CEJSDynHelpHandler", {}});
+    traits.help.push_back({CEJSDynHelpHandler::Row().className,
+                           [](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                               return boost::make_shared<CEJSDynHelpHandler>(
+                                   JavaScript::TMemberType(), app);
+                           }});
     traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CEJSActivateHandler, CEJSDocumentManager>(traits);

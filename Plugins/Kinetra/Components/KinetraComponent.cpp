@@ -1,5 +1,8 @@
 #include "Components/KinetraComponent.h"
 
+#include "Components/RJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Kinetra {
 
@@ -18,7 +21,11 @@ PluginLib::SJsPluginTraits KinetraTraits()
     traits.icons.push_back({L":/Kinetra/res/kinetra.ico", L"kinetra"});
     traits.frameworkFolder = L"/node_modules/react";
     traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
-    traits.help.push_back({L"CRJSDynHelpHandler", {}});
+    traits.help.push_back({CRJSDynHelpHandler::Row().className,
+                           [](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                               return boost::make_shared<CRJSDynHelpHandler>(
+                                   JavaScript::TMemberType(), app);
+                           }});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);

@@ -1,5 +1,8 @@
 #include "Components/SpinalComponent.h"
 
+#include "Components/BJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Spinal {
 
@@ -17,7 +20,7 @@ PluginLib::SJsPluginTraits SpinalTraits()
     traits.description = L"Autocomplete for Spinal, Context and Dynamic Help";
     traits.icons.push_back({L":/Spinal/res/spinal.ico", L"spinal"});
     traits.sites.push_back({L"CGoToBJSSiteCmd", L"SpinalSiteAddress", L"https://spinaljs.org/"});
-    traits.help.push_back({L"CBJSDynHelpHandler", {}});
+    traits.help.push_back(JavaScript::HelpRow<CBJSDynHelpHandler>());
     traits.documents.push_back({L"CBJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);

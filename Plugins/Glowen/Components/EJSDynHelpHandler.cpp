@@ -1,0 +1,24 @@
+#include "Components/EJSDynHelpHandler.h"
+
+namespace TE {
+namespace Glowen {
+
+CEJSDynHelpHandler::CEJSDynHelpHandler(JavaScript::TMemberType memberType, SDK::IApplication *app)
+    : CTopicHelpHandler(app, Row(), std::move(memberType))
+{}
+
+JavaScript::STopicHelpRow CEJSDynHelpHandler::Row()
+{
+    JavaScript::STopicHelpRow row;
+    row.className = L"CEJSDynHelpHandler";
+    row.helpFile = L"Plugins/GlowenData/ejshelp.xml";
+    row.titleSuffix = L" : Glowen";
+    row.languages = {L"JS", L"TS"};
+    row.rule = JavaScript::ETopicRule::Member;
+    // "Ember.Object.create": the first topic of these words serves every context.
+    row.firstTopicWords = {L"create", L"extend"};
+    return row;
+}
+
+} // namespace Glowen
+} // namespace TE
