@@ -53,3 +53,23 @@ NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here
 # Cometel's completion list, Plugins/CometelData/mjsac.xml, from @types/meteor's global
 # declarations (names and types only).
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/meteor-completion.js" "$work" "$here/Plugins" "$meteor"
+
+# The framework plug-ins' help indexes (KinetraData/rjshelp.xml, GlowenData/ejshelp.xml,
+# SpinalData/bjshelp.xml, FacetryData/atshelp.xml) from the frameworks' own declarations:
+# names, display names and https page addresses (scripts/help/framework-topics.js).
+react=@types/react@18.3.12
+ember=@types/ember@4.0.11
+emberObject=@types/ember__object@4.0.9
+backbone=@types/backbone@1.4.19
+ngCore=@angular/core@17.3.12
+ngCommon=@angular/common@17.3.12
+frameworks=$(mktemp -d)
+trap 'rm -rf "$work" "$selecta" "$frameworks"' EXIT
+(cd "$frameworks" && npm pack --silent "$react" "$ember" "$emberObject" "$backbone" "$ngCore" "$ngCommon" >/dev/null)
+for pack in "$frameworks"/*.tgz; do
+    name=$(basename "$pack" .tgz)
+    mkdir -p "$frameworks/$name"
+    tar xzf "$pack" -C "$frameworks/$name"
+done
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-topics.js" "$frameworks" "$here/Plugins" \
+    "$react" "$ember" "$emberObject" "$backbone" "$ngCore" "$ngCommon"
