@@ -3,8 +3,19 @@
 namespace TE {
 namespace Glowen {
 
-CEJSDynHelpHandler::CEJSDynHelpHandler(JavaScript::TMemberType memberType, SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row(), std::move(memberType))
+namespace {
+
+JavaScript::TMemberType MemberTypes(const CEJSACItemsGetter *model)
+{
+    if (!model)
+        return {};
+    return [model](const std::wstring &dotted) { return model->GetMemberType(dotted); };
+}
+
+} // namespace
+
+CEJSDynHelpHandler::CEJSDynHelpHandler(CEJSACItemsGetter *model, SDK::IApplication *app)
+    : CTopicHelpHandler(app, Row(), MemberTypes(model))
 {}
 
 JavaScript::STopicHelpRow CEJSDynHelpHandler::Row()

@@ -3,6 +3,8 @@
 // Ember: "create" and "extend" with a context give their first topic; other words the
 // member rule, then the types the symbol model gives a dotted context without topics.
 
+#include "Components/EJSACItemsGetter.h"
+
 #include "JavaScript/TopicHelpHandler.h"
 
 namespace TE {
@@ -11,8 +13,9 @@ namespace Glowen {
 class CEJSDynHelpHandler final : public JavaScript::CTopicHelpHandler
 {
 public:
-    // memberType: the type of a dotted name in the plug-in's symbol model.
-    CEJSDynHelpHandler(JavaScript::TMemberType memberType, SDK::IApplication *app);
+    // The symbol model (the document manager's, not owned) gives the types of dotted
+    // contexts; without one there is no such lookup.
+    CEJSDynHelpHandler(CEJSACItemsGetter *model, SDK::IApplication *app);
     static JavaScript::STopicHelpRow Row();
 };
 

@@ -22,9 +22,9 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.frameworkFolder = L"/node_modules/ember-cli";
     traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
     traits.help.push_back({CEJSDynHelpHandler::Row().className,
-                           [](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                           [component](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
                                return boost::make_shared<CEJSDynHelpHandler>(
-                                   JavaScript::TMemberType(), app);
+                                   component ? &component->GetItemsGetter() : nullptr, app);
                            }});
     traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

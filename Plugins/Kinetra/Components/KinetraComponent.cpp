@@ -22,9 +22,9 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.frameworkFolder = L"/node_modules/react";
     traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
     traits.help.push_back({CRJSDynHelpHandler::Row().className,
-                           [](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                           [component](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
                                return boost::make_shared<CRJSDynHelpHandler>(
-                                   JavaScript::TMemberType(), app);
+                                   component ? &component->GetItemsGetter() : nullptr, app);
                            }});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

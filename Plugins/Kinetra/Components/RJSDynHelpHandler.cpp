@@ -3,8 +3,19 @@
 namespace TE {
 namespace Kinetra {
 
-CRJSDynHelpHandler::CRJSDynHelpHandler(JavaScript::TMemberType memberType, SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row(), std::move(memberType))
+namespace {
+
+JavaScript::TMemberType MemberTypes(const CRJSACItemsGetter *model)
+{
+    if (!model)
+        return {};
+    return [model](const std::wstring &dotted) { return model->GetMemberType(dotted); };
+}
+
+} // namespace
+
+CRJSDynHelpHandler::CRJSDynHelpHandler(CRJSACItemsGetter *model, SDK::IApplication *app)
+    : CTopicHelpHandler(app, Row(), MemberTypes(model))
 {}
 
 JavaScript::STopicHelpRow CRJSDynHelpHandler::Row()

@@ -3,6 +3,8 @@
 // "Plugins/KinetraData/rjshelp.xml". React in JavaScript and TypeScript: the member rule, then the
 // types the symbol model gives a dotted context without topics.
 
+#include "Components/RJSACItemsGetter.h"
+
 #include "JavaScript/TopicHelpHandler.h"
 
 namespace TE {
@@ -11,8 +13,9 @@ namespace Kinetra {
 class CRJSDynHelpHandler final : public JavaScript::CTopicHelpHandler
 {
 public:
-    // memberType: the type of a dotted name in the plug-in's symbol model.
-    CRJSDynHelpHandler(JavaScript::TMemberType memberType, SDK::IApplication *app);
+    // The symbol model (the document manager's, not owned) gives the types of dotted
+    // contexts; without one there is no such lookup.
+    CRJSDynHelpHandler(CRJSACItemsGetter *model, SDK::IApplication *app);
     static JavaScript::STopicHelpRow Row();
 };
 
