@@ -64,6 +64,19 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
+STopicHelpRow FrameworkHelpRow(const std::wstring &className,
+                               const std::wstring &helpFile,
+                               const std::wstring &titleSuffix)
+{
+    STopicHelpRow row;
+    row.className = className;
+    row.helpFile = helpFile;
+    row.titleSuffix = titleSuffix;
+    row.languages = {L"JS", L"TS"};
+    row.rule = ETopicRule::Member;
+    return row;
+}
+
 CTopicHelpHandler::CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row)
     : CHelpHandlerBase(app)
     , m_row(std::move(row))

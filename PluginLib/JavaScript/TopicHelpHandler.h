@@ -80,6 +80,21 @@ struct STopicHelpRow
 // empty when it has none.
 using TMemberType = std::function<std::wstring(const std::wstring &)>;
 
+// The member types of a plug-in's symbol model (its GetMemberType), not owned; none
+// without a model.
+template<typename TModel> TMemberType MemberTypesOf(const TModel *model)
+{
+    if (!model)
+        return {};
+    return [model](const std::wstring &dotted) { return model->GetMemberType(dotted); };
+}
+
+// A framework plug-in's row: the Member rule in JavaScript and TypeScript over its help
+// file, which its plug-in refines.
+STopicHelpRow FrameworkHelpRow(const std::wstring &className,
+                               const std::wstring &helpFile,
+                               const std::wstring &titleSuffix);
+
 class CTopicHelpHandler : public DynHelp::CHelpHandlerBase
 {
 public:

@@ -9,12 +9,8 @@ CATSDynHelpHandler::CATSDynHelpHandler(SDK::IApplication *app)
 
 JavaScript::STopicHelpRow CATSDynHelpHandler::Row()
 {
-    JavaScript::STopicHelpRow row;
-    row.className = L"CATSDynHelpHandler";
-    row.helpFile = L"Plugins/FacetryData/atshelp.xml";
-    row.titleSuffix = L" : Facetry";
-    row.languages = {L"JS", L"TS"};
-    row.rule = JavaScript::ETopicRule::Member;
+    JavaScript::STopicHelpRow row = JavaScript::FrameworkHelpRow(
+        L"CATSDynHelpHandler", L"Plugins/FacetryData/atshelp.xml", L" : Facetry");
     row.languages.push_back(L"HTML");
     row.htmlDirectives = true;
     return row;

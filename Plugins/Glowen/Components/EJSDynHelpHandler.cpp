@@ -3,29 +3,14 @@
 namespace TE {
 namespace Glowen {
 
-namespace {
-
-JavaScript::TMemberType MemberTypes(const CEJSACItemsGetter *model)
-{
-    if (!model)
-        return {};
-    return [model](const std::wstring &dotted) { return model->GetMemberType(dotted); };
-}
-
-} // namespace
-
 CEJSDynHelpHandler::CEJSDynHelpHandler(CEJSACItemsGetter *model, SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row(), MemberTypes(model))
+    : CTopicHelpHandler(app, Row(), JavaScript::MemberTypesOf(model))
 {}
 
 JavaScript::STopicHelpRow CEJSDynHelpHandler::Row()
 {
-    JavaScript::STopicHelpRow row;
-    row.className = L"CEJSDynHelpHandler";
-    row.helpFile = L"Plugins/GlowenData/ejshelp.xml";
-    row.titleSuffix = L" : Glowen";
-    row.languages = {L"JS", L"TS"};
-    row.rule = JavaScript::ETopicRule::Member;
+    JavaScript::STopicHelpRow row = JavaScript::FrameworkHelpRow(
+        L"CEJSDynHelpHandler", L"Plugins/GlowenData/ejshelp.xml", L" : Glowen");
     // "Ember.Object.create": the first topic of these words serves every context.
     row.firstTopicWords = {L"create", L"extend"};
     return row;

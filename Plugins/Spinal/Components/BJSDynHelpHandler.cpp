@@ -9,12 +9,8 @@ CBJSDynHelpHandler::CBJSDynHelpHandler(SDK::IApplication *app)
 
 JavaScript::STopicHelpRow CBJSDynHelpHandler::Row()
 {
-    JavaScript::STopicHelpRow row;
-    row.className = L"CBJSDynHelpHandler";
-    row.helpFile = L"Plugins/SpinalData/bjshelp.xml";
-    row.titleSuffix = L" : Spinal";
-    row.languages = {L"JS", L"TS"};
-    row.rule = JavaScript::ETopicRule::Member;
+    JavaScript::STopicHelpRow row = JavaScript::FrameworkHelpRow(
+        L"CBJSDynHelpHandler", L"Plugins/SpinalData/bjshelp.xml", L" : Spinal");
     row.contextNamespace = L"Backbone";
     return row;
 }
