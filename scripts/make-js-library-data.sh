@@ -57,17 +57,31 @@ NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here
 # declarations (names and types only).
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/meteor-completion.js" "$work" "$here/Plugins" "$meteor"
 
-# The framework plug-ins' help indexes (KinetraData/rjshelp.xml, GlowenData/ejshelp.xml,
-# SpinalData/bjshelp.xml, FacetryData/atshelp.xml) from the frameworks' own declarations:
-# names, display names and https page addresses (scripts/help/framework-topics.js).
-react=@types/react@18.3.12
+# The framework plug-ins' completion data: KinetraData/rjsac.xml, GlowenData/ejsac.xml,
+# SpinalData/bjsac.xml and FacetryData/atsapidescr.xml from the frameworks' type
+# declarations (names, kinds, parameter names and types only; every name checked against
+# the declarations, xmllint then reads each file).
+react=@types/react@19.3.4
 ember=@types/ember@4.0.11
-emberObject=@types/ember__object@4.0.9
-backbone=@types/backbone@1.4.19
-ngCore=@angular/core@17.3.12
-ngCommon=@angular/common@17.3.12
+backbone=@types/backbone@1.4.23
+ngcore=@angular/core@22.3.4
+ngcommon=@angular/common@22.3.4
+ngrouter=@angular/router@22.3.4
+# Ember's class methods ("create", "extend") are declared in its object package.
+emberobject=@types/ember__object@4.0.9
 frameworks=$(mktemp -d)
 trap 'rm -rf "$work" "$selecta" "$frameworks"' EXIT
-pack_into "$frameworks" "$react" "$ember" "$emberObject" "$backbone" "$ngCore" "$ngCommon"
+pack_into "$frameworks" "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter" "$emberobject"
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-api-data.js" "$frameworks" "$here/Plugins" \
+    "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter"
+for data in KinetraData/rjsac.xml GlowenData/ejsac.xml SpinalData/bjsac.xml FacetryData/atsapidescr.xml; do
+    xmllint --noout "$here/Plugins/$data"
+done
+# Their help indexes (KinetraData/rjshelp.xml, GlowenData/ejshelp.xml, SpinalData/bjshelp.xml,
+# FacetryData/atshelp.xml) from the same declarations: names, display names and https page
+# addresses (scripts/help/framework-topics.js).
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-topics.js" "$frameworks" "$here/Plugins" \
-    "$react" "$ember" "$emberObject" "$backbone" "$ngCore" "$ngCommon"
+    "$react" "$ember" "$emberobject" "$backbone" "$ngcore" "$ngcommon"
+for data in KinetraData/rjshelp.xml GlowenData/ejshelp.xml SpinalData/bjshelp.xml FacetryData/atshelp.xml; do
+    xmllint --noout "$here/Plugins/$data"
+done

@@ -1,4 +1,7 @@
 #include "Components/KinetraComponent.h"
+#include "Components/Project/RJSProjectType.h"
+
+#include <boost/make_shared.hpp>
 
 #include "Components/RJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
@@ -28,6 +31,10 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
                            }});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
+    };
+    traits.createCommandName = L"CCreateRJSProjectCmd";
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     if (component) {
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {
