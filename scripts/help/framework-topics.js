@@ -194,65 +194,84 @@ function backboneTopics() {
     return topics;
 }
 
+// The entry declaration file of an Angular package ("types/core.d.ts", or "index.d.ts" in
+// older packs), the files it re-exports from, and its public names: exported name ->
+// the name declared in those files.
+function angularEntry(root, area) {
+    const entry = [path.join(root, 'types', `${area}.d.ts`), path.join(root, 'index.d.ts')].find(f => fs.existsSync(f));
+    const source = parse(entry);
+    const sources = [source];
+    const names = new Map();
+    for (const statement of source.statements) {
+        if (ts.isExportDeclaration(statement) && statement.exportClause && ts.isNamedExports(statement.exportClause)) {
+            for (const element of statement.exportClause.elements)
+                names.set(element.name.text, (element.propertyName || element.name).text);
+            if (statement.moduleSpecifier && statement.moduleSpecifier.text.startsWith('./')) {
+                const file = path.join(path.dirname(entry), statement.moduleSpecifier.text.replace(/\.js$/, '') + '.d.ts');
+                if (fs.existsSync(file) && !sources.some(s => s.fileName === file))
+                    sources.push(parse(file));
+            }
+        } else if ((ts.getCombinedModifierFlags(statement) & ts.ModifierFlags.Export) !== 0) {
+            for (const name of declaredNames(statement))
+                names.set(name, name);
+        }
+    }
+    const declarations = new Map();
+    for (const file of sources) {
+        for (const statement of file.statements) {
+            for (const name of declaredNames(statement)) {
+                if (!declarations.has(name))
+                    declarations.set(name, statement);
+            }
+        }
+    }
+    return { names, declarations };
+}
+
 // Angular's exported classes, functions and constants with their members, and the
 // directives' attribute selectors and inputs ("ngIf directive", "ngIfElse attribute").
 function angularTopics() {
-    const version = corePackage.replace(/^.*@(\d+)\..*$/, '$1');
     const topics = [];
     for (const [pinned, area] of [[corePackage, 'core'], [commonPackage, 'common']]) {
-        const source = parse(path.join(pack.packFolder(work, pinned), 'index.d.ts'));
-        const page = `https://v${version}.angular.io/api/${area}/`;
-        const exported = new Set();
-        const visitExports = node => {
-            if (ts.isExportDeclaration(node) && node.exportClause && ts.isNamedExports(node.exportClause)) {
-                for (const element of node.exportClause.elements)
-                    exported.add((element.propertyName || element.name).text);
+        const { names, declarations } = angularEntry(pack.packFolder(work, pinned), area);
+        const page = `https://angular.dev/api/${area}/`;
+        for (const [name, local] of names) {
+            const statement = declarations.get(local);
+            if (!statement || /^[ɵ_]/.test(name) || ts.isTypeAliasDeclaration(statement)
+                || ts.isModuleDeclaration(statement) || ts.isImportDeclaration(statement))
+                continue;
+            topics.push({ name: name.toLowerCase(), dispname: name, location: page + name });
+            if (!ts.isClassDeclaration(statement) && !ts.isInterfaceDeclaration(statement))
+                continue;
+            for (const member of statement.members) {
+                const memberName = nameOf(member);
+                if (!memberName || /^[ɵ_]/.test(memberName) || isPrivate(member) || ts.isConstructorDeclaration(member))
+                    continue;
+                topics.push({ name: memberName.toLowerCase(), dispname: `${name}.${memberName}`, location: `${page}${name}#${memberName}` });
             }
-        };
-        source.statements.forEach(visitExports);
-        for (const statement of source.statements) {
-            const names = declaredNames(statement).filter(n => !n.startsWith('ɵ') && !n.startsWith('_'));
-            const isExported = (ts.getCombinedModifierFlags(statement) & ts.ModifierFlags.Export) !== 0;
-            for (const name of names) {
-                if (!isExported && !exported.has(name))
-                    continue;
-                if (ts.isTypeAliasDeclaration(statement) || ts.isModuleDeclaration(statement))
-                    continue;
-                topics.push({ name: name.toLowerCase(), dispname: name, location: page + name });
-                if (!ts.isClassDeclaration(statement) && !ts.isInterfaceDeclaration(statement))
-                    continue;
-                for (const member of statement.members) {
-                    const member_ = nameOf(member);
-                    if (!member_ || member_.startsWith('ɵ') || member_.startsWith('_') || isPrivate(member)
-                        || ts.isConstructorDeclaration(member))
-                        continue;
-                    topics.push({ name: member_.toLowerCase(), dispname: `${name}.${member_}`, location: `${page}${name}#${member_}` });
-                }
-                // The directive's declaration: its selector, then its inputs by alias.
-                const declaration = statement.members && statement.members.find(m => nameOf(m) === 'ɵdir' || nameOf(m) === 'ɵcmp');
-                if (!declaration || !declaration.type || !ts.isTypeReferenceNode(declaration.type))
-                    continue;
-                const [, selector, , inputs] = declaration.type.typeArguments || [];
-                if (!selector || !ts.isLiteralTypeNode(selector) || !ts.isStringLiteral(selector.literal))
-                    continue;
-                const component = nameOf(declaration) === 'ɵcmp';
-                const text = selector.literal.text;
-                for (const match of text.matchAll(/\[([A-Za-z][\w-]*)\]/g))
-                    topics.push({ name: match[1].toLowerCase(), dispname: `${match[1]} directive`, location: page + name });
-                if (component) {
-                    for (const match of text.matchAll(/(?:^|,)\s*([a-z][\w-]*)/g))
-                        topics.push({ name: match[1].toLowerCase(), dispname: `${match[1]} component`, location: page + name });
-                }
-                if (inputs && ts.isTypeLiteralNode(inputs)) {
-                    for (const input of inputs.members) {
-                        const alias = input.type && ts.isTypeLiteralNode(input.type)
-                            ? input.type.members.find(m => nameOf(m) === 'alias') : null;
-                        const aliasName = alias && alias.type && ts.isLiteralTypeNode(alias.type)
-                            ? alias.type.literal.text : nameOf(input);
-                        if (aliasName && !text.includes(`[${aliasName}]`))
-                            topics.push({ name: aliasName.toLowerCase(), dispname: `${aliasName} attribute`, location: page + name });
-                    }
-                }
+            // The directive's declaration: its selector, then its inputs by alias.
+            const declaration = statement.members.find(m => nameOf(m) === 'ɵdir' || nameOf(m) === 'ɵcmp');
+            if (!declaration || !declaration.type || !ts.isTypeReferenceNode(declaration.type))
+                continue;
+            const [, selector, , inputs] = declaration.type.typeArguments || [];
+            if (!selector || !ts.isLiteralTypeNode(selector) || !ts.isStringLiteral(selector.literal))
+                continue;
+            const text = selector.literal.text;
+            for (const match of text.matchAll(/\[([A-Za-z][\w-]*)\]/g))
+                topics.push({ name: match[1].toLowerCase(), dispname: `${match[1]} directive`, location: page + name });
+            if (nameOf(declaration) === 'ɵcmp') {
+                for (const match of text.matchAll(/(?:^|,)\s*([a-z][\w-]*)/g))
+                    topics.push({ name: match[1].toLowerCase(), dispname: `${match[1]} component`, location: page + name });
+            }
+            if (!inputs || !ts.isTypeLiteralNode(inputs))
+                continue;
+            for (const input of inputs.members) {
+                const alias = input.type && ts.isTypeLiteralNode(input.type)
+                    ? input.type.members.find(m => nameOf(m) === 'alias') : null;
+                const aliasName = alias && alias.type && ts.isLiteralTypeNode(alias.type)
+                    ? alias.type.literal.text : nameOf(input);
+                if (aliasName && !text.includes(`[${aliasName}]`))
+                    topics.push({ name: aliasName.toLowerCase(), dispname: `${aliasName} attribute`, location: page + name });
             }
         }
     }
