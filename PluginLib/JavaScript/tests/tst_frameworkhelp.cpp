@@ -21,13 +21,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
 
 #include <atomic>
+#include <thread>
 
 using TE::Base::CTextPoint;
 using TE::DynHelp::GuidepostHandlerPtr;
@@ -461,22 +461,25 @@ void tst_FrameworkHelp::reloadBesideQueries()
     // The help manager's loader thread reloads while the caret's refreshes ask: each
     // answer is nothing (before the first load) or every topic, never a part.
     std::atomic<bool> done{false};
-    QThread *loader = QThread::create([&] {
+    std::thread loader([&] {
         for (int i = 0; i < 20; ++i)
             help->Reload(m_kit->App());
         done = true;
     });
-    loader->start();
     int asked = 0;
+    std::size_t part = 0;
     while (!done || asked == 0) {
         TE::DynHelp::HelpTopics topics;
         help->GetTopics(L"render", topics, L"Component");
-        QVERIFY2(topics.empty() || topics.size() == 400,
-                 qPrintable(QString::number(topics.size())));
+        if (!topics.empty() && topics.size() != 400) {
+            part = topics.size();
+            break;
+        }
         ++asked;
     }
-    QVERIFY(loader->wait(60000));
-    delete loader;
+    // Joined before any check, so that a failure leaves no thread behind.
+    loader.join();
+    QCOMPARE(part, std::size_t(0));
     QCOMPARE(help->GetIndex().size(), std::size_t(400));
 }
 
@@ -494,10 +497,8 @@ void tst_FrameworkHelp::cutFileWarnsOnce()
     QVERIFY(Write(QStringLiteral("Kinetra"), file));
     const GuidepostHandlerPtr help = Made(QStringLiteral("Kinetra"));
     // Loaded on a thread of its own, as the help manager loads: the box comes on this one.
-    QThread *loader = QThread::create([this, help] { help->Reload(m_kit->App()); });
-    loader->start();
-    QVERIFY(loader->wait(60000));
-    delete loader;
+    std::thread loader([this, help] { help->Reload(m_kit->App()); });
+    loader.join();
     QTRY_COMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("Warning: Xml exception: ")),
              qPrintable(messages.first()));
