@@ -20,14 +20,22 @@ meteor=@types/meteor@2.9.11
     echo "needs Debian's node-typescript (scripts/deps.sh --help-data)" >&2
     exit 1
 }
+# Packs the pinned packages into the folder and unpacks each into a folder named after
+# its pack.
+pack_into() {
+    local folder=$1
+    shift
+    (cd "$folder" && npm pack --silent "$@" >/dev/null)
+    local pack name
+    for pack in "$folder"/*.tgz; do
+        name=$(basename "$pack" .tgz)
+        mkdir -p "$folder/$name"
+        tar xzf "$pack" -C "$folder/$name"
+    done
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm pack --silent "$vue" "$angular" "$meteor" >/dev/null)
-for pack in "$work"/*.tgz; do
-    name=$(basename "$pack" .tgz)
-    mkdir -p "$work/$name"
-    tar xzf "$pack" -C "$work/$name"
-done
+pack_into "$work" "$vue" "$angular" "$meteor"
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$work" "$here/Plugins" \
     "$vue" "$angular" "$meteor"
 
@@ -37,12 +45,7 @@ bootstrap=bootstrap@5.3.3
 tags=html-tag-names@2.1.0
 selecta=$(mktemp -d)
 trap 'rm -rf "$work" "$selecta"' EXIT
-(cd "$selecta" && npm pack --silent "$bootstrap" "$tags" >/dev/null)
-for pack in "$selecta"/*.tgz; do
-    name=$(basename "$pack" .tgz)
-    mkdir -p "$selecta/$name"
-    tar xzf "$pack" -C "$selecta/$name"
-done
+pack_into "$selecta" "$bootstrap" "$tags"
 node "$here/scripts/help/selecta-data.js" "$selecta" "$here" "$bootstrap" "$tags"
 # Facetor's completion data (FacetorData/ajsac.xml, ajsdirective.xml, ajsapidescr.xml)
 # from the same angular pack: names, kinds, parameter names and types only.
@@ -64,16 +67,21 @@ backbone=@types/backbone@1.4.23
 ngcore=@angular/core@22.3.4
 ngcommon=@angular/common@22.3.4
 ngrouter=@angular/router@22.3.4
+# Ember's class methods ("create", "extend") are declared in its object package.
+emberobject=@types/ember__object@4.0.9
 frameworks=$(mktemp -d)
 trap 'rm -rf "$work" "$selecta" "$frameworks"' EXIT
-(cd "$frameworks" && npm pack --silent "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter" >/dev/null)
-for pack in "$frameworks"/*.tgz; do
-    name=$(basename "$pack" .tgz)
-    mkdir -p "$frameworks/$name"
-    tar xzf "$pack" -C "$frameworks/$name"
-done
+pack_into "$frameworks" "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter" "$emberobject"
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-api-data.js" "$frameworks" "$here/Plugins" \
     "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter"
 for data in KinetraData/rjsac.xml GlowenData/ejsac.xml SpinalData/bjsac.xml FacetryData/atsapidescr.xml; do
+    xmllint --noout "$here/Plugins/$data"
+done
+# Their help indexes (KinetraData/rjshelp.xml, GlowenData/ejshelp.xml, SpinalData/bjshelp.xml,
+# FacetryData/atshelp.xml) from the same declarations: names, display names and https page
+# addresses (scripts/help/framework-topics.js).
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-topics.js" "$frameworks" "$here/Plugins" \
+    "$react" "$ember" "$emberobject" "$backbone" "$ngcore" "$ngcommon"
+for data in KinetraData/rjshelp.xml GlowenData/ejshelp.xml SpinalData/bjshelp.xml FacetryData/atshelp.xml; do
     xmllint --noout "$here/Plugins/$data"
 done

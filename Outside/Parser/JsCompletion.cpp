@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cwctype>
 #include <set>
 
 namespace TE {
@@ -337,9 +338,18 @@ std::vector<std::wstring> CJsCompletion::Qualifiers(IGRDocument &document, const
     std::wstring literal;
     const std::wstring cls = ClassOfTarget(text, offset, BuildJsClasses(text), ScopeAt(BuildJsScopes(text), offset),
                                            access.target, statics, literal);
-    if (cls.empty())
+    if (!cls.empty())
+        return {cls};
+    // A dotted expression no class stands for is the qualifier as written
+    // ("React.Component" before "setState"), so that help can tell its members.
+    if (access.target.find(L'.') == std::wstring::npos)
         return {};
-    return {cls};
+    std::wstring written;
+    for (const wchar_t c : access.target) {
+        if (!std::iswspace(static_cast<wint_t>(c)))
+            written += c;
+    }
+    return {written};
 }
 
 void CJsCompletion::AppendItems(IGRDocument &document,

@@ -64,6 +64,19 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
+STopicHelpRow FrameworkHelpRow(const std::wstring &className,
+                               const std::wstring &helpFile,
+                               const std::wstring &titleSuffix)
+{
+    STopicHelpRow row;
+    row.className = className;
+    row.helpFile = helpFile;
+    row.titleSuffix = titleSuffix;
+    row.languages = {L"JS", L"TS"};
+    row.rule = ETopicRule::Member;
+    return row;
+}
+
 CTopicHelpHandler::CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row)
     : CHelpHandlerBase(app)
     , m_row(std::move(row))
@@ -74,6 +87,14 @@ CTopicHelpHandler::CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row)
                       app, m_row.siteSection, m_row.siteName, m_row.defaultSite)
                       .toString()
                       .toStdWString();
+}
+
+CTopicHelpHandler::CTopicHelpHandler(SDK::IApplication *app,
+                                     STopicHelpRow row,
+                                     TMemberType memberType)
+    : CTopicHelpHandler(app, std::move(row))
+{
+    m_memberType = std::move(memberType);
 }
 
 void CTopicHelpHandler::Reload(SDK::IApplication *)
@@ -127,14 +148,7 @@ void CTopicHelpHandler::GetTopics(const std::wstring &symbol,
         choose(all);
         return;
     case ETopicRule::Member:
-        if (context.empty()) {
-            choose(all);
-            return;
-        }
-        choose([&](const std::wstring &shown) {
-            const std::wstring member = lowerContext + L"." + ToLowerText(symbol);
-            return shown == ToLowerText(symbol) || ShownAs(shown, member);
-        });
+        FrameworkTopics(key, context, topics);
         return;
     case ETopicRule::Selecta:
         if (!context.empty()) {
@@ -174,6 +188,76 @@ void CTopicHelpHandler::GetTopics(const std::wstring &symbol,
             return WithoutVm(shown) == lookup || ShownAs(shown, lowerContext + L"." + lookup);
         });
         return;
+    }
+}
+
+std::size_t CTopicHelpHandler::MemberTopics(const std::wstring &key,
+                                            const std::wstring &context,
+                                            DynHelp::HelpTopics &topics) const
+{
+    const std::wstring word = ToLowerText(key);
+    const std::wstring member = ToLowerText(context) + L"." + word;
+    const std::size_t before = topics.size();
+    const auto candidates = m_index.equal_range(key);
+    for (auto it = candidates.first; it != candidates.second; ++it) {
+        const std::wstring shown = ToLowerText(it->second.display);
+        if (shown == word || ShownAs(shown, member))
+            AppendTopic(topics, it->second);
+    }
+    return topics.size() - before;
+}
+
+void CTopicHelpHandler::FrameworkTopics(const std::wstring &key,
+                                        const std::wstring &context,
+                                        DynHelp::HelpTopics &topics) const
+{
+    const auto candidates = m_index.equal_range(key);
+    if (m_row.htmlDirectives && m_sCaretLanguage == L"HTML") {
+        const std::wstring word = ToLowerText(key);
+        for (auto it = candidates.first; it != candidates.second; ++it) {
+            const std::wstring shown = ToLowerText(it->second.display);
+            if (shown == word + L" directive" || shown == word + L" attribute"
+                || shown == word + L" component")
+                AppendTopic(topics, it->second);
+        }
+        return;
+    }
+    const std::wstring &space = m_row.contextNamespace;
+    if (!space.empty()) {
+        // Only a dotted context or the namespace itself names something of the framework.
+        if (context == space || StartsWith(context, space + L"."))
+            MemberTopics(key, context, topics);
+        else if (!context.empty() && context.find(L'.') != std::wstring::npos)
+            MemberTopics(key, space + context.substr(context.find(L'.')), topics);
+        return;
+    }
+    if (context.empty()) {
+        for (auto it = candidates.first; it != candidates.second; ++it)
+            AppendTopic(topics, it->second);
+        return;
+    }
+    const bool firstOnly
+        = std::find(m_row.firstTopicWords.begin(), m_row.firstTopicWords.end(), key)
+          != m_row.firstTopicWords.end();
+    // The contexts looked at: a type that leads back to one of them ends the search.
+    std::vector<std::wstring> tried;
+    std::wstring qualifier = context;
+    for (;;) {
+        tried.push_back(qualifier);
+        if (firstOnly) {
+            if (candidates.first != candidates.second) {
+                AppendTopic(topics, candidates.first->second);
+                return;
+            }
+        } else if (MemberTopics(key, qualifier, topics) > 0) {
+            return;
+        }
+        if (!m_memberType || qualifier.find(L'.') == std::wstring::npos)
+            return;
+        std::wstring type = m_memberType(qualifier);
+        if (type.empty() || std::find(tried.begin(), tried.end(), type) != tried.end())
+            return;
+        qualifier = std::move(type);
     }
 }
 

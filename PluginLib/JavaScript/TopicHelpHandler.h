@@ -9,6 +9,7 @@
 #include "Interface/IParserComponent.h"
 #include "PluginLib/HelpHandlerBase.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ enum class ETopicRule {
     // Every candidate.
     All,
     // Every candidate without a context; with one, those whose D is the symbol,
-    // C + "." + symbol, or begins with C + "." + symbol + " ".
+    // C + "." + symbol, or begins with C + "." + symbol + " ". The row's framework
+    // options and the handler's member types refine it (STopicHelpRow).
     Member,
     // With a context, those whose D is C + "." + symbol or begins with it and a blank;
     // without one, every candidate, and inside a string literal those of the word at the
@@ -60,12 +62,46 @@ struct STopicHelpRow
     std::wstring siteSection;
     std::wstring siteName;
     std::wstring defaultSite;
+
+    // The framework plug-ins' refinements of the Member rule.
+    // Words that with a context give the first candidate alone ("create", "extend"); a
+    // word without candidates goes on to the member types.
+    std::vector<std::wstring> firstTopicWords;
+    // The framework's namespace ("Backbone"): a context is read as that namespace or as a
+    // dotted name whose first part stands for it ("app.View" is "Backbone.View"); any
+    // other context, the empty one too, gives nothing.
+    std::wstring contextNamespace;
+    // At a caret in HTML, the candidates shown as the symbol and " directive",
+    // " attribute" or " component", whatever the context.
+    bool htmlDirectives = false;
 };
+
+// The type of a dotted name in a plug-in's symbol model ("Component.props" -> "Props");
+// empty when it has none.
+using TMemberType = std::function<std::wstring(const std::wstring &)>;
+
+// The member types of a plug-in's symbol model (its GetMemberType), not owned; none
+// without a model.
+template<typename TModel> TMemberType MemberTypesOf(const TModel *model)
+{
+    if (!model)
+        return {};
+    return [model](const std::wstring &dotted) { return model->GetMemberType(dotted); };
+}
+
+// A framework plug-in's row: the Member rule in JavaScript and TypeScript over its help
+// file, which its plug-in refines.
+STopicHelpRow FrameworkHelpRow(const std::wstring &className,
+                               const std::wstring &helpFile,
+                               const std::wstring &titleSuffix);
 
 class CTopicHelpHandler : public DynHelp::CHelpHandlerBase
 {
 public:
     CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row);
+    // A Member row whose dotted contexts without topics are looked up again as the type
+    // the model gives them, until a type repeats or none is left.
+    CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row, TMemberType memberType);
 
     void GetTopics(const std::wstring &symbol,
                    DynHelp::HelpTopics &topics,
@@ -114,8 +150,16 @@ private:
     std::wstring LookupKey(const std::wstring &symbol) const;
     // Whether the caret lies in a string literal of the active document's JavaScript.
     bool CaretInJsString() const;
+    // The Member rule over the candidates of the key; appends and says how many.
+    std::size_t MemberTopics(const std::wstring &key,
+                             const std::wstring &context,
+                             DynHelp::HelpTopics &topics) const;
+    void FrameworkTopics(const std::wstring &key,
+                         const std::wstring &context,
+                         DynHelp::HelpTopics &topics) const;
 
     STopicHelpRow m_row;
+    TMemberType m_memberType;
     std::wstring m_sSite;
     std::wstring m_sCaretLanguage;
 };

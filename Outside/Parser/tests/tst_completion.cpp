@@ -461,13 +461,28 @@ void TestCompletion::qualifiers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("marker");
     QTest::addColumn<QStringList>("classes");
+    QTest::addColumn<QString>("path");
     const QString code = QStringLiteral("<?php\nclass Foo { function bar() { $this->bar(); } }\n$f = new Foo;\n$f->bar();\n"
                                         "$g->bar();\nFoo::bar();\nbar();\n");
-    QTest::newRow("variable made with new") << code << "$f->bar" << QStringList{"Foo"};
-    QTest::newRow("unknown variable") << code << "$g->bar" << QStringList();
-    QTest::newRow("$this in the class") << code << "$this->bar" << QStringList{"Foo"};
-    QTest::newRow("static call") << code << "Foo::bar" << QStringList{"Foo"};
-    QTest::newRow("plain function") << code << "\nbar" << QStringList();
+    const QString php = QStringLiteral("/tmp/test.php");
+    QTest::newRow("variable made with new") << code << "$f->bar" << QStringList{"Foo"} << php;
+    QTest::newRow("unknown variable") << code << "$g->bar" << QStringList() << php;
+    QTest::newRow("$this in the class") << code << "$this->bar" << QStringList{"Foo"} << php;
+    QTest::newRow("static call") << code << "Foo::bar" << QStringList{"Foo"} << php;
+    QTest::newRow("plain function") << code << "\nbar" << QStringList() << php;
+
+    // JavaScript: the class the layer resolves, else a dotted expression as written.
+    const QString js = QStringLiteral("/tmp/test.js");
+    const QString react = QStringLiteral("React.Component.setState({});\nReact.useState(0);\n"
+                                         "var m = new Backbone.Model();\n"
+                                         "m.save();\nBackbone.View.extend({});\nplain();\n");
+    QTest::newRow("JS: a dotted expression")
+        << react << "Component.setState" << QStringList{"React.Component"} << js;
+    QTest::newRow("JS: a name") << react << "React.useState" << QStringList{"React"} << js;
+    QTest::newRow("JS: made with new") << react << "m.save" << QStringList{"Backbone.Model"} << js;
+    QTest::newRow("JS: a namespace's class")
+        << react << "View.extend" << QStringList{"Backbone.View"} << js;
+    QTest::newRow("JS: no target") << react << "\nplain" << QStringList() << js;
 }
 
 void TestCompletion::qualifiers()
@@ -475,7 +490,9 @@ void TestCompletion::qualifiers()
     QFETCH(QString, text);
     QFETCH(QString, marker);
     QFETCH(QStringList, classes);
-    auto document = Parsed(text);
+    QFETCH(QString, path);
+    const bool script = path.endsWith(QLatin1String(".js"));
+    auto document = Parsed(text, path.toStdWString(), script ? L"JS" : L"PHP");
     auto *help = dynamic_cast<IFunctionHelpTTManager *>(document->GetComponent(L"IFunctionHelpTTManager").get());
     QVERIFY(help);
     QStringList found;

@@ -3,6 +3,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/ATSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Facetry {
 
@@ -21,7 +24,7 @@ PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component)
     traits.icons.push_back({L":/Facetry/res/facetor.ico", L"facetor"});
     traits.frameworkFolder = L"/node_modules/@angular";
     traits.sites.push_back({L"CGoToATSSiteCmd", L"FacetrySiteAddress", L"https://facetry.dev/"});
-    traits.help.push_back({L"CATSDynHelpHandler", {}});
+    traits.help.push_back(JavaScript::HelpRow<CATSDynHelpHandler>());
     traits.documents.push_back({L"CATSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;

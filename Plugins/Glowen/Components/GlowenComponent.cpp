@@ -3,6 +3,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/EJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Glowen {
 
@@ -21,7 +24,11 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.icons.push_back({L":/Glowen/res/glowen.ico", L"glowen"});
     traits.frameworkFolder = L"/node_modules/ember-cli";
     traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
-    traits.help.push_back({L"CEJSDynHelpHandler", {}});
+    traits.help.push_back({CEJSDynHelpHandler::Row().className,
+                           [component](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                               return boost::make_shared<CEJSDynHelpHandler>(
+                                   component ? &component->GetItemsGetter() : nullptr, app);
+                           }});
     traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {

@@ -4,6 +4,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/RJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Kinetra {
 
@@ -22,7 +25,11 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.icons.push_back({L":/Kinetra/res/kinetra.ico", L"kinetra"});
     traits.frameworkFolder = L"/node_modules/react";
     traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
-    traits.help.push_back({L"CRJSDynHelpHandler", {}});
+    traits.help.push_back({CRJSDynHelpHandler::Row().className,
+                           [component](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                               return boost::make_shared<CRJSDynHelpHandler>(
+                                   component ? &component->GetItemsGetter() : nullptr, app);
+                           }});
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {

@@ -1,6 +1,8 @@
 #include "Components/SpinalComponent.h"
 
 #include "Components/BJSLibraryDownloader.h"
+#include "Components/BJSDynHelpHandler.h"
+#include "JavaScript/JsHelpHandlers.h"
 
 namespace TE {
 namespace Spinal {
@@ -19,7 +21,7 @@ PluginLib::SJsPluginTraits SpinalTraits(CBJSComponent *component)
     traits.description = L"Autocomplete for Spinal, Context and Dynamic Help";
     traits.icons.push_back({L":/Spinal/res/spinal.ico", L"spinal"});
     traits.sites.push_back({L"CGoToBJSSiteCmd", L"SpinalSiteAddress", L"https://spinaljs.org/"});
-    traits.help.push_back({L"CBJSDynHelpHandler", {}});
+    traits.help.push_back(JavaScript::HelpRow<CBJSDynHelpHandler>());
     traits.documents.push_back({L"CBJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.downloader = [] { return std::make_unique<CBJSLibraryDownloader>(); };
