@@ -52,8 +52,15 @@ void CDocStructure::Drop()
         m_bStale = true;
         return;
     }
-    m_pModel.reset();
+    DropModel();
     m_pScriptScopes.reset();
+}
+
+void CDocStructure::DropModel()
+{
+    if (m_pModel)
+        m_spare = m_pModel->TakeSpare();
+    m_pModel.reset();
 }
 
 CStructureModel &CDocStructure::Model()
@@ -63,9 +70,12 @@ CStructureModel &CDocStructure::Model()
     // A model reads parts of the driver when they are first asked for: it must not
     // outlive the text it was made of (while a read holds it, its view holds the text).
     if (m_pModel && m_nReading == 0 && m_pModel->GetRevision() != m_document.GetDriver().GetRevision())
-        m_pModel.reset();
-    if (!m_pModel)
+        DropModel();
+    if (!m_pModel) {
         m_pModel = std::make_unique<CStructureModel>(m_document.GetDriver(), m_aParsers);
+        m_pModel->SetSpare(std::move(m_spare));
+        m_spare = CStructureModel::SSpare();
+    }
     return *m_pModel;
 }
 
@@ -352,7 +362,7 @@ void CDocStructure::EndRead()
 {
     if (m_nReading > 0 && --m_nReading == 0 && m_bStale) {
         m_bStale = false;
-        m_pModel.reset();
+        DropModel();
     } else if (m_nReading == 0 && m_pModel) {
         // The read is over and the driver holds its pass: the whole view it took is
         // not kept beside the driver's own regions and text.
@@ -411,13 +421,13 @@ void CDocStructure::AddBracketParser(const SBracketParser &parser)
     for (SBracketParser &known : m_aParsers) {
         if (known.language == parser.language && known.name == parser.name) {
             known = parser;
-            m_pModel.reset();
+            DropModel();
             return;
         }
     }
     m_aParsers.push_back(parser);
     if (m_nReading == 0)
-        m_pModel.reset();
+        DropModel();
     else
         m_bStale = true;
 }

@@ -91,11 +91,14 @@ private:
     CStructureModel &Model();
     // The model of the last pass, without parsing what waits; null while edits wait.
     CStructureModel *LastModel();
+    // Forgets the model, keeping the memory of its largest trees for the next one.
+    void DropModel();
     // Whether a bracket or tag region touches the position.
     bool MayPairAt(const Base::CTextPoint &pos) const;
 
     CGRDocument &m_document;
     std::unique_ptr<CStructureModel> m_pModel;
+    CStructureModel::SSpare m_spare;
     std::vector<SBracketParser> m_aParsers;
     std::set<std::wstring> m_languages;
     std::map<std::wstring, ICodeArea *> m_codeAreas;

@@ -24,12 +24,32 @@ bool IsBlank(wchar_t c)
 
 std::wstring Lower(const std::wstring &text)
 {
-    return QString::fromStdWString(text).toLower().toStdWString();
+    // Most names are ASCII: lowered in place; any other character, as Qt lowers it.
+    std::wstring lower = text;
+    for (wchar_t &c : lower) {
+        if (c >= 0x80)
+            return QString::fromStdWString(text).toLower().toStdWString();
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    }
+    return lower;
 }
 
 bool SameName(const std::wstring &a, const std::wstring &b, bool caseless)
 {
-    return caseless ? Lower(a) == Lower(b) : a == b;
+    if (!caseless || a == b)
+        return a == b;
+    if (a.size() != b.size())
+        return Lower(a) == Lower(b);
+    auto lowerAscii
+        = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80)
+            return Lower(a) == Lower(b);
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // HTML elements that never have an end tag.
@@ -179,6 +199,24 @@ std::wstring CStructureModel::LanguageAt(const CTextPoint &pos) const
     if (!m_aAreas.empty() && pos == m_aAreas.back().end)
         return m_aAreas.back().language;
     return std::wstring();
+}
+
+CStructureModel::SSpare CStructureModel::TakeSpare()
+{
+    SSpare spare;
+    for (auto &records : m_markupSymbols) {
+        // Only what nobody else holds: the next pass clears it.
+        if (records.second && records.second.use_count() == 1)
+            spare.records[records.first] = std::move(records.second);
+    }
+    for (auto &tree : m_semantic) {
+        if (tree.second)
+            spare.semantic[tree.first] = std::move(tree.second);
+    }
+    m_markupSymbols.clear();
+    m_semantic.clear();
+    m_markupEnds.clear();
+    return spare;
 }
 
 ISynRegion *CStructureModel::CssRuleRegion()
@@ -375,7 +413,14 @@ CStructureModel::MarkupSymbols(const std::wstring &language)
     std::shared_ptr<CSymbolRecordTree> records;
     if (const std::vector<CTextPoint> *ends = MarkupEnds(language)) {
         const CSemanticTree &items = *Semantic(language);
-        records = std::make_shared<CSymbolRecordTree>();
+        std::shared_ptr<CSymbolRecordTree> &spare = m_spare.records[language];
+        if (spare && spare.use_count() == 1) {
+            records = std::move(spare);
+            records->Clear();
+        } else {
+            records = std::make_shared<CSymbolRecordTree>();
+        }
+        spare.reset();
         records->Reserve(size_t(items.Size()) + 1);
         SHtmlSymbolRecord &document = records->Append(records->Root());
         // The whole text, its start and end included.
@@ -632,8 +677,6 @@ const std::vector<SElementInfo> &CStructureModel::Elements(const std::wstring &l
 
 void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) const
 {
-    // The markup kinds are the language's own: never a shared style-sheet kind.
-    const std::vector<SRegion> regions = RegionsOf([&](const ISynRegion *kind) { return kind->GetGroup() == language; });
     std::vector<STagRecord> &tags = markup.tags;
     bool open = false;
     bool valueDue = false;
@@ -645,8 +688,31 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         tags.back().end = end;
         open = false;
     };
+    // What a kind of region is to a tag, asked once a kind.
+    enum EPart { Other, Bracket, TagName, AttributeName, Separator, Value };
+    std::vector<std::pair<const ISynRegion *, EPart>> parts;
+    auto partOf = [&parts](const ISynRegion *kind) {
+        for (const auto &known : parts) {
+            if (known.first == kind)
+                return known.second;
+        }
+        const std::wstring name = kind->GetName();
+        EPart part = Other;
+        if (name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(kind))
+            part = Bracket;
+        else if (name == L"Tag name")
+            part = TagName;
+        else if (name == L"Attribute name")
+            part = AttributeName;
+        else if (name == L"Attribute separator")
+            part = Separator;
+        else if (name == L"Attribute value")
+            part = Value;
+        parts.emplace_back(kind, part);
+        return part;
+    };
     const ISynRegion *lastKind = nullptr;
-    std::wstring name;
+    EPart part = Other;
     bool bracket = false;
     // HTML cuts a quoted value in three: its opening quote, its text and its closing
     // quote; the value is read from the quote on (open while its closing quote is due).
@@ -655,12 +721,13 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     const ISynRegion *closeQuote = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote);
     bool quotedOpen = false;
     CTextPoint quotedFrom;
-    for (size_t i = 0; i < regions.size(); ++i) {
-        const SRegion &region = regions[i];
+    // The regions are read as the driver walks them, each once; the text of those
+    // outside a tag (most of a page) is never read.
+    auto read = [&](const SRegion &region) {
         if (region.m_pKind != lastKind) {
             lastKind = region.m_pKind;
-            name = lastKind->GetName();
-            bracket = name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(lastKind);
+            part = partOf(lastKind);
+            bracket = part == Bracket;
         }
         if (quotedOpen) {
             STagAttribute &attribute = tags.back().attributes.back();
@@ -670,7 +737,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             if (follows && region.m_pKind == valueText) {
                 attribute.valueEnd = region.m_ptEnd;
                 lastEnd = region.m_ptEnd;
-                continue;
+                return;
             }
             quotedOpen = false;
             if (follows && region.m_pKind == closeQuote) {
@@ -678,16 +745,19 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 attribute.value = RegionText(SRegion(quotedFrom, region.m_ptStart, nullptr, 0));
                 attribute.valueEnd = region.m_ptEnd;
                 lastEnd = region.m_ptEnd;
-                continue;
+                return;
             }
             attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
         }
+        // Outside a tag only brackets count.
+        if (!bracket && !open)
+            return;
         // The region's own text; positions are counted along it.
         const std::wstring text = RegionText(region);
         const size_t from = 0;
         const size_t to = text.size();
         if (to == 0)
-            continue;
+            return;
         auto point = [&](size_t at) {
             const size_t lf = at == 0 ? std::wstring::npos : text.find_last_of(L'\n', at - 1);
             if (lf == std::wstring::npos)
@@ -719,15 +789,16 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 finish(point(gt + 1));
             }
             lastEnd = region.m_ptEnd;
-            continue;
+            return;
         }
         if (!open)
-            continue;
+            return;
         STagRecord &tag = tags.back();
         lastEnd = region.m_ptEnd;
         // A name piece after PHP code between ("<body <?php echo $id; ?>class=x") is the
         // tag's next attribute: the name ended where the code began.
-        const bool namePiece = name == L"Tag name" && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
+        const bool namePiece
+            = part == TagName && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
         if (namePiece) {
             if (tag.name.empty()) {
                 tag.nameStart = region.m_ptStart;
@@ -736,7 +807,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             tag.name += text.substr(from, to - from);
             tag.nameEnd = region.m_ptEnd;
             slash = false;
-        } else if (name == L"Attribute name" || name == L"Tag name") {
+        } else if (part == AttributeName || part == TagName) {
             // Names without values run together in one region: one attribute per word.
             size_t k = from;
             while (k < to) {
@@ -755,7 +826,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             }
             valueDue = false;
             slash = false;
-        } else if (name == L"Attribute separator") {
+        } else if (part == Separator) {
             valueDue = !tag.attributes.empty();
             slash = false;
         } else if (region.m_pKind == openQuote || region.m_pKind == closeQuote) {
@@ -770,7 +841,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             }
             valueDue = false;
             slash = false;
-        } else if (name == L"Attribute value") {
+        } else if (part == Value) {
             if (valueDue) {
                 STagAttribute &attribute = tag.attributes.back();
                 size_t a = from;
@@ -794,7 +865,10 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             size_t b = to;
             slash = Trim(text, a, b) && text[b - 1] == L'/';
         }
-    }
+    };
+    // The markup kinds are the language's own: never a shared style-sheet kind.
+    ForEachRegionOf([&language](const ISynRegion *kind) { return kind->GetGroup() == language; },
+                    read);
     if (quotedOpen) {
         STagAttribute &attribute = tags.back().attributes.back();
         attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
@@ -903,7 +977,9 @@ const CSemanticTree *CStructureModel::Semantic(const std::wstring &language)
         return found->second.get();
     std::unique_ptr<CSemanticTree> tree;
     if (HasLanguage(language) && (IsMarkup(language) || IsStyleSheet(language))) {
-        tree = std::make_unique<CSemanticTree>();
+        std::unique_ptr<CSemanticTree> &spare = m_spare.semantic[language];
+        tree = spare ? std::move(spare) : std::make_unique<CSemanticTree>();
+        tree->Clear();
         if (IsMarkup(language))
             BuildHtmlSemantic(language, *tree);
         else

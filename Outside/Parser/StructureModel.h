@@ -116,6 +116,18 @@ public:
     const std::vector<STagRecord> &TagRecords(const std::wstring &language);
     const std::vector<SElementInfo> &Elements(const std::wstring &language);
 
+    // The memory of a model's largest trees, handed to the model of the next pass to be
+    // filled again instead of taken afresh from the system. A tree someone still holds
+    // is never among them.
+    struct SSpare
+    {
+        std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> records;
+        std::map<std::wstring, std::unique_ptr<CSemanticTree>> semantic;
+    };
+    // What this model leaves when it is dropped.
+    SSpare TakeSpare();
+    void SetSpare(SSpare spare) { m_spare = std::move(spare); }
+
     // The region object of style rules in the CSS item tree.
     static ISynRegion *CssRuleRegion();
     static bool IsMarkup(const std::wstring &language) { return language == L"HTML" || language == L"XML"; }
@@ -206,7 +218,8 @@ private:
     std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
-    std::map<std::wstring, std::shared_ptr<const CSymbolRecordTree>> m_markupSymbols;
+    std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> m_markupSymbols;
+    SSpare m_spare;
     std::map<std::wstring, std::unique_ptr<std::vector<Base::CTextPoint>>> m_markupEnds;
     std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };
