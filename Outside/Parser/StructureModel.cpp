@@ -721,6 +721,8 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     const ISynRegion *closeQuote = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote);
     bool quotedOpen = false;
     CTextPoint quotedFrom;
+    const bool current = DriverHoldsPass();
+    std::wstring text;
     // The regions are read as the driver walks them, each once; the text of those
     // outside a tag (most of a page) is never read.
     auto read = [&](const SRegion &region) {
@@ -752,8 +754,13 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         // Outside a tag only brackets count.
         if (!bracket && !open)
             return;
-        // The region's own text; positions are counted along it.
-        const std::wstring text = RegionText(region);
+        // The region's own text, in one buffer for all; positions are counted along it.
+        if (current) {
+            text.clear();
+            m_driver.AppendText(region.m_ptStart, region.m_ptEnd, text);
+        } else {
+            text = RegionText(region);
+        }
         const size_t from = 0;
         const size_t to = text.size();
         if (to == 0)
