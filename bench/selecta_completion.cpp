@@ -10,6 +10,7 @@
 // Run: build/bin/bench_selecta_completion [rounds, 21]
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "Outside/Parser/GRDocument.h"
 
 #include "BenchSupport.h"
 #include "KitBench.h"
@@ -154,6 +155,12 @@ int main(int argc, char **argv)
         return 1;
     }
     kit->RunPendingPass(html);
+    // The page is painted a slice at a time after it opens, as the program's event loop
+    // goes on: typing comes after.
+    const auto grDocument
+        = boost::dynamic_pointer_cast<TE::SyntaxParser::CGRDocument>(kit->Parsed(html));
+    while (grDocument && grDocument->GetUnpaintedLines() > 0)
+        QCoreApplication::processEvents();
     // The middle page's first tag: a blank typed after <div data-role="page".
     int htmlLine = int(page.count(QLatin1Char('\n')) / 2);
     while (!page.section(QLatin1Char('\n'), htmlLine, htmlLine)

@@ -213,9 +213,15 @@ CStructureModel::SSpare CStructureModel::TakeSpare()
         if (tree.second)
             spare.semantic[tree.first] = std::move(tree.second);
     }
+    for (auto &markup : m_markup) {
+        if (markup.second && IsMarkup(markup.first))
+            spare.tags[markup.first] = std::move(markup.second->tags);
+    }
+    spare.revision = m_nRevision;
     m_markupSymbols.clear();
     m_semantic.clear();
     m_markupEnds.clear();
+    m_markup.clear();
     return spare;
 }
 
@@ -658,7 +664,9 @@ CStructureModel::SMarkup &CStructureModel::Markup(const std::wstring &language)
     if (!markup) {
         markup = std::make_unique<SMarkup>();
         if (IsMarkup(language)) {
-            ReadTags(language, *markup);
+            const auto before = m_bRelexedKnown ? m_spare.tags.find(language) : m_spare.tags.end();
+            ReadTags(language, *markup, before != m_spare.tags.end() ? &before->second : nullptr);
+            m_spare.tags.erase(language);
             MatchElements(language, *markup);
         }
     }
@@ -675,7 +683,25 @@ const std::vector<SElementInfo> &CStructureModel::Elements(const std::wstring &l
     return Markup(language).elements;
 }
 
-void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) const
+namespace {
+
+// The same tag on a line so many lines further on.
+void MoveTag(STagRecord &tag, int lines)
+{
+    for (CTextPoint *p : {&tag.start, &tag.end, &tag.nameStart, &tag.nameEnd})
+        p->y += lines;
+    for (STagAttribute &attribute : tag.attributes) {
+        for (CTextPoint *p :
+             {&attribute.nameStart, &attribute.nameEnd, &attribute.valueStart, &attribute.valueEnd})
+            p->y += lines;
+    }
+}
+
+} // namespace
+
+void CStructureModel::ReadTags(const std::wstring &language,
+                               SMarkup &markup,
+                               std::vector<STagRecord> *before) const
 {
     std::vector<STagRecord> &tags = markup.tags;
     bool open = false;
@@ -723,6 +749,8 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     CTextPoint quotedFrom;
     const bool current = DriverHoldsPass();
     std::wstring text;
+    // A tag got its ">" in the region read last.
+    bool completed = false;
     // The regions are read as the driver walks them, each once; the text of those
     // outside a tag (most of a page) is never read.
     auto read = [&](const SRegion &region) {
@@ -794,6 +822,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 tag.selfClosing = slash || (gt > from && text[gt - 1] == L'/');
                 tag.complete = true;
                 finish(point(gt + 1));
+                completed = true;
             }
             lastEnd = region.m_ptEnd;
             return;
@@ -874,14 +903,83 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         }
     };
     // The markup kinds are the language's own: never a shared style-sheet kind.
-    ForEachRegionOf([&language](const ISynRegion *kind) { return kind->GetGroup() == language; },
-                    read);
+    auto take = [&language](const ISynRegion *kind) { return kind->GetGroup() == language; };
+    if (!before || !current || m_relexed.first < 0) {
+        ForEachRegionOf(take, read);
+    } else if (ReadOn(*before, tags, take, [&](const SRegion &region) {
+                   completed = false;
+                   read(region);
+                   return completed && !open && !quotedOpen;
+               })) {
+        return;
+    }
     if (quotedOpen) {
         STagAttribute &attribute = tags.back().attributes.back();
         attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
     }
     if (open)
         tags.back().end = lastEnd;
+}
+
+bool CStructureModel::ReadOn(std::vector<STagRecord> &before,
+                             std::vector<STagRecord> &tags,
+                             const std::function<bool(const ISynRegion *)> &take,
+                             const std::function<bool(const SRegion &)> &read) const
+{
+    const SRelexed &relexed = m_relexed;
+    // Tags end in text order.
+    const CTextPoint changed(0, relexed.first);
+    size_t kept
+        = size_t(std::partition_point(before.begin(),
+                                      before.end(),
+                                      [&](const STagRecord &tag) { return !(changed < tag.end); })
+                 - before.begin());
+    while (kept > 0 && !before[kept - 1].complete)
+        --kept;
+    tags.assign(std::make_move_iterator(before.begin()),
+                std::make_move_iterator(before.begin() + ptrdiff_t(kept)));
+    const CTextPoint from = kept > 0 ? tags.back().end : CTextPoint();
+    // Regions starting here or later are the earlier pass's, moved.
+    const CTextPoint unchanged(0, relexed.last + 1);
+    const std::function<bool(const ISynRegion *)> taken
+        = [&take](const ISynRegion *kind) { return kind && take(kind); };
+    const int lines = m_driver.GetLinesCount();
+    int line = from.y;
+    // The lines are walked in stretches, the first one past the lines lexed again.
+    int stretch = std::max(64, relexed.last + 2 - line);
+    while (line < lines) {
+        const int to = std::min(lines, line + stretch);
+        stretch *= 2;
+        for (const SRegion &region :
+             m_driver.GetOrderedRegions(taken, true, size_t(line), size_t(to))) {
+            if (region.m_ptStart < from)
+                continue;
+            if (!read(region) || region.m_ptStart < unchanged)
+                continue;
+            // A tag ended with a region of a line not lexed again: if one of the earlier
+            // pass ended there too, the same regions follow both.
+            const CTextPoint end = tags.back().end;
+            const CTextPoint was(end.x, end.y - relexed.delta);
+            auto same = std::lower_bound(
+                before.begin() + ptrdiff_t(kept),
+                before.end(),
+                was,
+                [](const STagRecord &tag, const CTextPoint &at) { return tag.end < at; });
+            while (same != before.end() && same->end == was && !same->complete)
+                ++same;
+            if (same == before.end() || !(same->end == was))
+                continue;
+            const size_t at = tags.size();
+            tags.insert(tags.end(),
+                        std::make_move_iterator(same + 1),
+                        std::make_move_iterator(before.end()));
+            for (size_t i = at; i < tags.size(); ++i)
+                MoveTag(tags[i], relexed.delta);
+            return true;
+        }
+        line = to;
+    }
+    return false;
 }
 
 void CStructureModel::MatchElements(const std::wstring &language, SMarkup &markup) const

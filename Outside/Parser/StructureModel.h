@@ -123,7 +123,26 @@ public:
     {
         std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> records;
         std::map<std::wstring, std::unique_ptr<CSemanticTree>> semantic;
+        // The tags of the model's pass, by markup language, and that pass's revision.
+        std::map<std::wstring, std::vector<STagRecord>> tags;
+        uint64_t revision = 0;
     };
+    // How the text's regions changed since a pass: the lines first..last (of the text
+    // now) were lexed again, the lines after them are the old ones moved by delta lines,
+    // those before them the old ones as they were.
+    struct SRelexed
+    {
+        int first = -1;
+        int last = -1;
+        int delta = 0;
+    };
+    // The spare's tags may be read on from, the regions having changed as relexed says
+    // since the spare's pass.
+    void SetRelexed(const SRelexed &relexed)
+    {
+        m_relexed = relexed;
+        m_bRelexedKnown = true;
+    }
     // What this model leaves when it is dropped.
     SSpare TakeSpare();
     void SetSpare(SSpare spare) { m_spare = std::move(spare); }
@@ -192,7 +211,18 @@ private:
     // The end each item of the markup semantic tree has as a symbol record; null when the
     // document has no text in the language.
     const std::vector<Base::CTextPoint> *MarkupEnds(const std::wstring &language);
-    void ReadTags(const std::wstring &language, SMarkup &markup) const;
+    void
+    ReadTags(const std::wstring &language, SMarkup &markup, std::vector<STagRecord> *before) const;
+    // Reads a pass's tags on from those of an earlier pass (before, whose regions changed
+    // as m_relexed says): the tags that ended with their ">" before the first line lexed
+    // again are kept, the regions from the end of the last of them on go to read (true
+    // when a tag just ended and nothing is left open), until a tag ends, after the lines
+    // lexed again, where one of before ended: the rest of before follows, moved with its
+    // lines. False when the text ended first.
+    bool ReadOn(std::vector<STagRecord> &before,
+                std::vector<STagRecord> &tags,
+                const std::function<bool(const ISynRegion *)> &take,
+                const std::function<bool(const SRegion &)> &read) const;
     void MatchElements(const std::wstring &language, SMarkup &markup) const;
     void BuildBrackets(const std::wstring &language, CBracketTree &tree) const;
     void BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const;
@@ -220,6 +250,8 @@ private:
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
     std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> m_markupSymbols;
     SSpare m_spare;
+    SRelexed m_relexed;
+    bool m_bRelexedKnown = false;
     std::map<std::wstring, std::unique_ptr<std::vector<Base::CTextPoint>>> m_markupEnds;
     std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };

@@ -138,15 +138,20 @@ void tst_HtmlTyping::editsKeepRecordsFresh_data()
 {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<int>("editsPerPass");
-    QTest::newRow("a pass after each edit") << 1u << 1;
-    QTest::newRow("a pass after each edit, other places") << 7u << 1;
-    QTest::newRow("several edits before a pass") << 3u << 4;
+    // Passes with no question between: the next question reads on over all of them.
+    QTest::addColumn<int>("passesPerQuestion");
+    QTest::newRow("a pass after each edit") << 1u << 1 << 1;
+    QTest::newRow("a pass after each edit, other places") << 7u << 1 << 1;
+    QTest::newRow("several edits before a pass") << 3u << 4 << 1;
+    QTest::newRow("several passes before a question") << 5u << 1 << 3;
+    QTest::newRow("several edits and passes before a question") << 11u << 3 << 2;
 }
 
 void tst_HtmlTyping::editsKeepRecordsFresh()
 {
     QFETCH(uint, seed);
     QFETCH(int, editsPerPass);
+    QFETCH(int, passesPerQuestion);
     static const QString pieces[] = {QStringLiteral("<div class=\"a\">"),
                                      QStringLiteral("</div>"),
                                      QStringLiteral("<p>"),
@@ -182,7 +187,7 @@ void tst_HtmlTyping::editsKeepRecordsFresh()
 
     std::mt19937 random(seed);
     QStringList done;
-    for (int pass = 0; pass < 60; ++pass) {
+    for (int pass = 0; pass < 120; ++pass) {
         for (int edit = 0; edit < editsPerPass; ++edit) {
             const int at = int(random() % uint(text.size() + 1));
             const int remove = random() % 3 == 0 ? int(random() % 7) : 0;
@@ -197,6 +202,8 @@ void tst_HtmlTyping::editsKeepRecordsFresh()
         }
         QCOMPARE(m_pKit->Text(document), text);
         m_pKit->RunPendingPass(document);
+        if ((pass + 1) % passesPerQuestion)
+            continue;
         const CTextPoint caret = PointAt(text, int(random() % uint(text.size() + 1)));
         const QString around = Around(*parsed, caret);
         const QStringList records = Records(*parsed);
