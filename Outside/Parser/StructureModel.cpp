@@ -714,31 +714,31 @@ void CStructureModel::ReadTags(const std::wstring &language,
         tags.back().end = end;
         open = false;
     };
-    // What a kind of region is to a tag, asked once a kind.
-    enum EPart { Other, Bracket, TagName, AttributeName, Separator, Value };
-    std::vector<std::pair<const ISynRegion *, EPart>> parts;
-    auto partOf = [&parts](const ISynRegion *kind) {
-        for (const auto &known : parts) {
+    // What a kind of region is in a tag, asked once a kind.
+    enum ERole { Other, Bracket, TagName, AttributeName, Separator, Value };
+    std::vector<std::pair<const ISynRegion *, ERole>> roles;
+    auto roleOf = [&roles](const ISynRegion *kind) {
+        for (const auto &known : roles) {
             if (known.first == kind)
                 return known.second;
         }
         const std::wstring name = kind->GetName();
-        EPart part = Other;
+        ERole role = Other;
         if (name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(kind))
-            part = Bracket;
+            role = Bracket;
         else if (name == L"Tag name")
-            part = TagName;
+            role = TagName;
         else if (name == L"Attribute name")
-            part = AttributeName;
+            role = AttributeName;
         else if (name == L"Attribute separator")
-            part = Separator;
+            role = Separator;
         else if (name == L"Attribute value")
-            part = Value;
-        parts.emplace_back(kind, part);
-        return part;
+            role = Value;
+        roles.emplace_back(kind, role);
+        return role;
     };
     const ISynRegion *lastKind = nullptr;
-    EPart part = Other;
+    ERole role = Other;
     bool bracket = false;
     // HTML cuts a quoted value in three: its opening quote, its text and its closing
     // quote; the value is read from the quote on (open while its closing quote is due).
@@ -756,8 +756,8 @@ void CStructureModel::ReadTags(const std::wstring &language,
     auto read = [&](const SRegion &region) {
         if (region.m_pKind != lastKind) {
             lastKind = region.m_pKind;
-            part = partOf(lastKind);
-            bracket = part == Bracket;
+            role = roleOf(lastKind);
+            bracket = role == Bracket;
         }
         if (quotedOpen) {
             STagAttribute &attribute = tags.back().attributes.back();
@@ -834,7 +834,7 @@ void CStructureModel::ReadTags(const std::wstring &language,
         // A name piece after PHP code between ("<body <?php echo $id; ?>class=x") is the
         // tag's next attribute: the name ended where the code began.
         const bool namePiece
-            = part == TagName && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
+            = role == TagName && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
         if (namePiece) {
             if (tag.name.empty()) {
                 tag.nameStart = region.m_ptStart;
@@ -843,7 +843,7 @@ void CStructureModel::ReadTags(const std::wstring &language,
             tag.name += text.substr(from, to - from);
             tag.nameEnd = region.m_ptEnd;
             slash = false;
-        } else if (part == AttributeName || part == TagName) {
+        } else if (role == AttributeName || role == TagName) {
             // Names without values run together in one region: one attribute per word.
             size_t k = from;
             while (k < to) {
@@ -862,7 +862,7 @@ void CStructureModel::ReadTags(const std::wstring &language,
             }
             valueDue = false;
             slash = false;
-        } else if (part == Separator) {
+        } else if (role == Separator) {
             valueDue = !tag.attributes.empty();
             slash = false;
         } else if (region.m_pKind == openQuote || region.m_pKind == closeQuote) {
@@ -877,7 +877,7 @@ void CStructureModel::ReadTags(const std::wstring &language,
             }
             valueDue = false;
             slash = false;
-        } else if (part == Value) {
+        } else if (role == Value) {
             if (valueDue) {
                 STagAttribute &attribute = tag.attributes.back();
                 size_t a = from;
