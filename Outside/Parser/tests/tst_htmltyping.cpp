@@ -140,11 +140,15 @@ void tst_HtmlTyping::editsKeepRecordsFresh_data()
     QTest::addColumn<int>("editsPerPass");
     // Passes with no question between: the next question reads on over all of them.
     QTest::addColumn<int>("passesPerQuestion");
-    QTest::newRow("a pass after each edit") << 1u << 1 << 1;
-    QTest::newRow("a pass after each edit, other places") << 7u << 1 << 1;
-    QTest::newRow("several edits before a pass") << 3u << 4 << 1;
-    QTest::newRow("several passes before a question") << 5u << 1 << 3;
-    QTest::newRow("several edits and passes before a question") << 11u << 3 << 2;
+    // A PHP page: its HTML between PHP blocks.
+    QTest::addColumn<bool>("php");
+    QTest::newRow("a pass after each edit") << 1u << 1 << 1 << false;
+    QTest::newRow("a pass after each edit, other places") << 7u << 1 << 1 << false;
+    QTest::newRow("several edits before a pass") << 3u << 4 << 1 << false;
+    QTest::newRow("several passes before a question") << 5u << 1 << 3 << false;
+    QTest::newRow("several edits and passes before a question") << 11u << 3 << 2 << false;
+    QTest::newRow("PHP page") << 13u << 1 << 1 << true;
+    QTest::newRow("PHP page, several edits and passes") << 17u << 2 << 2 << true;
 }
 
 void tst_HtmlTyping::editsKeepRecordsFresh()
@@ -152,6 +156,7 @@ void tst_HtmlTyping::editsKeepRecordsFresh()
     QFETCH(uint, seed);
     QFETCH(int, editsPerPass);
     QFETCH(int, passesPerQuestion);
+    QFETCH(bool, php);
     static const QString pieces[] = {QStringLiteral("<div class=\"a\">"),
                                      QStringLiteral("</div>"),
                                      QStringLiteral("<p>"),
@@ -175,9 +180,14 @@ void tst_HtmlTyping::editsKeepRecordsFresh()
                                      QStringLiteral(" "),
                                      QStringLiteral("<img src='i.png'\n alt=a>"),
                                      QStringLiteral("</b>"),
-                                     QStringLiteral("<style>")};
+                                     QStringLiteral("<style>"),
+                                     QStringLiteral("<?php echo 1; ?>"),
+                                     QStringLiteral("<?php\n")};
     QString text = MakePage();
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("typed%1.html").arg(seed), text);
+    if (php)
+        text.replace(QStringLiteral("link</a>"), QStringLiteral("<?php echo $link; ?></a>"));
+    const QString suffix = php ? QStringLiteral("php") : QStringLiteral("html");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("typed%1.").arg(seed) + suffix, text);
     QVERIFY(document);
     const GRDocumentPtr parsed = m_pKit->Parsed(document);
     QVERIFY(parsed);
@@ -207,7 +217,10 @@ void tst_HtmlTyping::editsKeepRecordsFresh()
         const CTextPoint caret = PointAt(text, int(random() % uint(text.size() + 1)));
         const QString around = Around(*parsed, caret);
         const QStringList records = Records(*parsed);
-        const auto fresh = ParserTest::ParsedDocument(text, L"fresh.html", QStringLiteral("HTML"));
+        const auto fresh
+            = ParserTest::ParsedDocument(text,
+                                         L"fresh." + suffix.toStdWString(),
+                                         php ? QStringLiteral("PHP") : QStringLiteral("HTML"));
         const QStringList expected = Records(*fresh);
         if (records != expected) {
             int first = 0;
