@@ -13,6 +13,7 @@
 #include "Interface/IGRSemanticTree.h"
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
+#include "Outside/Parser/GRDocument.h"
 
 #include <QElapsedTimer>
 
@@ -58,6 +59,12 @@ int main(int argc, char **argv)
     }
     ILanguageRanges *ranges = parsed->GetLanguageRanges();
     kit.RunPendingPass(document);
+    // The page is painted a slice at a time after it opens, as the program's event loop
+    // goes on: typing comes after.
+    kit.Replace(document, CTextPoint(), CTextPoint(), QString());
+    const auto grDocument = boost::dynamic_pointer_cast<CGRDocument>(parsed);
+    while (grDocument && grDocument->GetUnpaintedLines() > 0)
+        QCoreApplication::processEvents();
 
     // A letter typed into the "text" of a paragraph on lines spread over the page, with
     // its pass, then taken back (untimed).

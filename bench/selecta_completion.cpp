@@ -2,15 +2,20 @@
 // JavaScript file, the list the document's completion manager collects right after
 // "$('#x')." is typed in its middle (Selecta's handlers, the layer's own items,
 // duplicates dropped); in a 1 MB HTML page, the list after a blank typed in a start tag
-// in its middle. Target: under 50 ms (median) each. Also told: Selecta's handler's part
-// alone.
+// in its middle. Each round types the character again (the one before is taken back
+// untimed), runs the pass the typing made due, then asks for the list, as a user who
+// types and waits does: the pass, the list and both together are told. Target: under
+// 50 ms (median) together. Also told: Selecta's handler's part alone, in the same pass.
 //
 // Run: build/bin/bench_selecta_completion [rounds, 21]
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "Outside/Parser/GRDocument.h"
 
 #include "BenchSupport.h"
 #include "KitBench.h"
+
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +53,7 @@ QString MakePage(int size)
     return text + QStringLiteral("</body>\n</html>\n");
 }
 
+// The median and largest of times, in milliseconds.
 void Report(const char *what, const std::vector<double> &times, int items)
 {
     std::printf("  %s (%d items): median %.2f ms, largest %.2f ms\n",
@@ -55,6 +61,49 @@ void Report(const char *what, const std::vector<double> &times, int items)
                 items,
                 Bench::Median(times),
                 times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
+}
+
+struct STyped
+{
+    std::vector<double> pass;
+    std::vector<double> list;
+    std::vector<double> together;
+    int items = 0;
+};
+
+// rounds of: typed put at at (what a previous round put there taken out first, untimed),
+// the pending pass, then the list at caret.
+STyped TypeAndAsk(CPluginTestKit *kit,
+                  CTesselDoc *document,
+                  const CTextPoint &at,
+                  const QString &typed,
+                  const CTextPoint &caret,
+                  const wchar_t *key,
+                  int rounds)
+{
+    STyped out;
+    for (int i = 0; i < rounds; ++i) {
+        kit->Replace(document, at, CTextPoint(at.x + typed.size(), at.y), QString());
+        kit->RunPendingPass(document);
+        QElapsedTimer timer;
+        timer.start();
+        kit->Type(document, at, typed);
+        kit->RunPendingPass(document);
+        const double pass = timer.nsecsElapsed() / 1e6;
+        out.items = int(kit->Completion(document, caret, key).size());
+        const double together = timer.nsecsElapsed() / 1e6;
+        out.pass.push_back(pass);
+        out.list.push_back(together - pass);
+        out.together.push_back(together);
+    }
+    return out;
+}
+
+void Report(const STyped &typed)
+{
+    Report("the pass of the typing", typed.pass, typed.items);
+    Report("the list after it", typed.list, typed.items);
+    Report("both: the wait for the list", typed.together, typed.items);
 }
 
 } // namespace
@@ -87,9 +136,8 @@ int main(int argc, char **argv)
     kit->Type(js, CTextPoint(0, jsLine), QStringLiteral("$('#x')."));
     kit->RunPendingPass(js);
     const CTextPoint jsCaret(8, jsLine);
-    int listed = 0;
-    const std::vector<double> jsTimes = Bench::Milliseconds(
-        rounds, [&] { listed = int(kit->Completion(js, jsCaret, L".").size()); });
+    const STyped jsTimes
+        = TypeAndAsk(kit, js, CTextPoint(7, jsLine), QStringLiteral("."), jsCaret, L".", rounds);
     const TE::SyntaxParser::ACHandlerPtr handler
         = Bench::CompletionHandler(kit->Parsed(js), L"CJQACHandler");
     int own = 0;
@@ -107,6 +155,12 @@ int main(int argc, char **argv)
         return 1;
     }
     kit->RunPendingPass(html);
+    // The page is painted a slice at a time after it opens, as the program's event loop
+    // goes on: typing comes after.
+    const auto grDocument
+        = boost::dynamic_pointer_cast<TE::SyntaxParser::CGRDocument>(kit->Parsed(html));
+    while (grDocument && grDocument->GetUnpaintedLines() > 0)
+        QCoreApplication::processEvents();
     // The middle page's first tag: a blank typed after <div data-role="page".
     int htmlLine = int(page.count(QLatin1Char('\n')) / 2);
     while (!page.section(QLatin1Char('\n'), htmlLine, htmlLine)
@@ -115,9 +169,13 @@ int main(int argc, char **argv)
     const CTextPoint htmlCaret(int(QStringLiteral("<div data-role=\"page\" ").size()), htmlLine);
     kit->Type(html, CTextPoint(htmlCaret.x - 1, htmlLine), QStringLiteral(" "));
     kit->RunPendingPass(html);
-    int attributes = 0;
-    const std::vector<double> htmlTimes = Bench::Milliseconds(
-        rounds, [&] { attributes = int(kit->Completion(html, htmlCaret, L" ").size()); });
+    const STyped htmlTimes = TypeAndAsk(kit,
+                                        html,
+                                        CTextPoint(htmlCaret.x - 1, htmlLine),
+                                        QStringLiteral(" "),
+                                        htmlCaret,
+                                        L" ",
+                                        rounds);
     const TE::SyntaxParser::ACHandlerPtr mobile
         = Bench::CompletionHandler(kit->Parsed(html), L"CJQMHtmlACHandler");
     int mobileOwn = 0;
@@ -131,11 +189,11 @@ int main(int argc, char **argv)
     std::printf("Selecta completion, %d rounds (target: under 50 ms median)\n", rounds);
     std::printf(" %.2f MB script, after \"$('#x').\" in its middle:\n",
                 script.toUtf8().size() / 1e6);
-    Report("the whole list", jsTimes, listed);
+    Report(jsTimes);
     Report("Selecta's handler alone", ownTimes, own);
     std::printf(" %.2f MB HTML page, after a blank in a start tag in its middle:\n",
                 page.toUtf8().size() / 1e6);
-    Report("the whole list", htmlTimes, attributes);
+    Report(htmlTimes);
     Report("Selecta's Mobile handler alone", mobileTimes, mobileOwn);
     kit->Close(html);
     kit->Close(js);

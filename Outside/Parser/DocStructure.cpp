@@ -39,8 +39,14 @@ int LastTagBefore(const std::vector<STagRecord> &tags, const CTextPoint &pos, bo
 CDocStructure::CDocStructure(CGRDocument &document)
     : m_document(document)
 {
-    m_aConnections.emplace_back(m_document.sigParsed.connect([this](IGRDocument *) { Drop(); }));
-    m_aConnections.emplace_back(m_document.sigReset.connect([this](IGRDocument *) { Drop(); }));
+    m_aConnections.emplace_back(m_document.sigParsed.connect([this](IGRDocument *) {
+        NoteRelexed();
+        Drop();
+    }));
+    m_aConnections.emplace_back(m_document.sigReset.connect([this](IGRDocument *) {
+        m_bRelexedKnown = false;
+        Drop();
+    }));
 }
 
 CDocStructure::~CDocStructure() = default;
@@ -52,8 +58,47 @@ void CDocStructure::Drop()
         m_bStale = true;
         return;
     }
-    m_pModel.reset();
+    DropModel();
     m_pScriptScopes.reset();
+}
+
+void CDocStructure::NoteRelexed()
+{
+    const CParseDriver &driver = m_document.GetDriver();
+    const CParseDriver::SColouredLines &pass = driver.GetLastColoured();
+    const int lines = driver.GetLinesCount();
+    // The colourisers were handed the regions of the lines lexed again (and of nothing
+    // else), all of the text painted: the lines are known. Else the next model reads
+    // every tag again.
+    if (m_bRelexedKnown && !pass.whole && pass.first >= 0 && m_document.GetUnpaintedLines() == 0) {
+        const int delta = lines - m_nRelexedLines;
+        CStructureModel::SRelexed &relexed = m_relexed;
+        if (relexed.first < 0) {
+            relexed = {pass.first, pass.last, delta};
+        } else {
+            // The lines noted before, in the text after this pass: those after this
+            // pass's lines moved with them.
+            int last = relexed.last;
+            if (last > pass.last - delta)
+                last += delta;
+            else if (last >= pass.first)
+                last = pass.last;
+            relexed.first = std::min(relexed.first, pass.first);
+            relexed.last = std::max(last, pass.last);
+            relexed.delta += delta;
+        }
+    } else {
+        m_bRelexedKnown = false;
+    }
+    m_nRelexedLines = lines;
+    m_nRelexedRevision = driver.GetRevision();
+}
+
+void CDocStructure::DropModel()
+{
+    if (m_pModel)
+        m_spare = m_pModel->TakeSpare();
+    m_pModel.reset();
 }
 
 CStructureModel &CDocStructure::Model()
@@ -63,9 +108,22 @@ CStructureModel &CDocStructure::Model()
     // A model reads parts of the driver when they are first asked for: it must not
     // outlive the text it was made of (while a read holds it, its view holds the text).
     if (m_pModel && m_nReading == 0 && m_pModel->GetRevision() != m_document.GetDriver().GetRevision())
-        m_pModel.reset();
-    if (!m_pModel)
-        m_pModel = std::make_unique<CStructureModel>(m_document.GetDriver(), m_aParsers);
+        DropModel();
+    if (!m_pModel) {
+        const CParseDriver &driver = m_document.GetDriver();
+        m_pModel = std::make_unique<CStructureModel>(driver, m_aParsers);
+        // The tags of the last model are read on from when every pass since is known.
+        if (m_bRelexedKnown && m_relexed.first >= 0 && m_spare.revision == m_nRelexedFrom
+            && m_nRelexedRevision == driver.GetRevision())
+            m_pModel->SetRelexed(m_relexed);
+        m_pModel->SetSpare(std::move(m_spare));
+        m_spare = CStructureModel::SSpare();
+        // Passes are noted from this model's on.
+        m_bRelexedKnown = true;
+        m_relexed = CStructureModel::SRelexed();
+        m_nRelexedFrom = m_nRelexedRevision = driver.GetRevision();
+        m_nRelexedLines = driver.GetLinesCount();
+    }
     return *m_pModel;
 }
 
@@ -352,7 +410,7 @@ void CDocStructure::EndRead()
 {
     if (m_nReading > 0 && --m_nReading == 0 && m_bStale) {
         m_bStale = false;
-        m_pModel.reset();
+        DropModel();
     } else if (m_nReading == 0 && m_pModel) {
         // The read is over and the driver holds its pass: the whole view it took is
         // not kept beside the driver's own regions and text.
@@ -411,13 +469,13 @@ void CDocStructure::AddBracketParser(const SBracketParser &parser)
     for (SBracketParser &known : m_aParsers) {
         if (known.language == parser.language && known.name == parser.name) {
             known = parser;
-            m_pModel.reset();
+            DropModel();
             return;
         }
     }
     m_aParsers.push_back(parser);
     if (m_nReading == 0)
-        m_pModel.reset();
+        DropModel();
     else
         m_bStale = true;
 }

@@ -91,11 +91,23 @@ private:
     CStructureModel &Model();
     // The model of the last pass, without parsing what waits; null while edits wait.
     CStructureModel *LastModel();
+    // Forgets the model, keeping the memory of its largest trees for the next one.
+    void DropModel();
+    // Notes, after a pass, which lines it lexed again.
+    void NoteRelexed();
     // Whether a bracket or tag region touches the position.
     bool MayPairAt(const Base::CTextPoint &pos) const;
 
     CGRDocument &m_document;
     std::unique_ptr<CStructureModel> m_pModel;
+    CStructureModel::SSpare m_spare;
+    // How the regions changed since the pass of the last model made (m_nRelexedFrom), up
+    // to the pass of m_nRelexedRevision; unknown when a pass did not say.
+    CStructureModel::SRelexed m_relexed;
+    bool m_bRelexedKnown = false;
+    uint64_t m_nRelexedFrom = 0;
+    uint64_t m_nRelexedRevision = 0;
+    int m_nRelexedLines = 0;
     std::vector<SBracketParser> m_aParsers;
     std::set<std::wstring> m_languages;
     std::map<std::wstring, ICodeArea *> m_codeAreas;

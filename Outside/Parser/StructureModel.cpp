@@ -24,12 +24,32 @@ bool IsBlank(wchar_t c)
 
 std::wstring Lower(const std::wstring &text)
 {
-    return QString::fromStdWString(text).toLower().toStdWString();
+    // Most names are ASCII: lowered in place; any other character, as Qt lowers it.
+    std::wstring lower = text;
+    for (wchar_t &c : lower) {
+        if (c >= 0x80)
+            return QString::fromStdWString(text).toLower().toStdWString();
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    }
+    return lower;
 }
 
 bool SameName(const std::wstring &a, const std::wstring &b, bool caseless)
 {
-    return caseless ? Lower(a) == Lower(b) : a == b;
+    if (!caseless || a == b)
+        return a == b;
+    if (a.size() != b.size())
+        return Lower(a) == Lower(b);
+    auto lowerAscii
+        = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80)
+            return Lower(a) == Lower(b);
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // HTML elements that never have an end tag.
@@ -179,6 +199,30 @@ std::wstring CStructureModel::LanguageAt(const CTextPoint &pos) const
     if (!m_aAreas.empty() && pos == m_aAreas.back().end)
         return m_aAreas.back().language;
     return std::wstring();
+}
+
+CStructureModel::SSpare CStructureModel::TakeSpare()
+{
+    SSpare spare;
+    for (auto &records : m_markupSymbols) {
+        // Only what nobody else holds: the next pass clears it.
+        if (records.second && records.second.use_count() == 1)
+            spare.records[records.first] = std::move(records.second);
+    }
+    for (auto &tree : m_semantic) {
+        if (tree.second)
+            spare.semantic[tree.first] = std::move(tree.second);
+    }
+    for (auto &markup : m_markup) {
+        if (markup.second && IsMarkup(markup.first))
+            spare.tags[markup.first] = std::move(markup.second->tags);
+    }
+    spare.revision = m_nRevision;
+    m_markupSymbols.clear();
+    m_semantic.clear();
+    m_markupEnds.clear();
+    m_markup.clear();
+    return spare;
 }
 
 ISynRegion *CStructureModel::CssRuleRegion()
@@ -375,7 +419,14 @@ CStructureModel::MarkupSymbols(const std::wstring &language)
     std::shared_ptr<CSymbolRecordTree> records;
     if (const std::vector<CTextPoint> *ends = MarkupEnds(language)) {
         const CSemanticTree &items = *Semantic(language);
-        records = std::make_shared<CSymbolRecordTree>();
+        std::shared_ptr<CSymbolRecordTree> &spare = m_spare.records[language];
+        if (spare && spare.use_count() == 1) {
+            records = std::move(spare);
+            records->Clear();
+        } else {
+            records = std::make_shared<CSymbolRecordTree>();
+        }
+        spare.reset();
         records->Reserve(size_t(items.Size()) + 1);
         SHtmlSymbolRecord &document = records->Append(records->Root());
         // The whole text, its start and end included.
@@ -613,7 +664,9 @@ CStructureModel::SMarkup &CStructureModel::Markup(const std::wstring &language)
     if (!markup) {
         markup = std::make_unique<SMarkup>();
         if (IsMarkup(language)) {
-            ReadTags(language, *markup);
+            const auto before = m_bRelexedKnown ? m_spare.tags.find(language) : m_spare.tags.end();
+            ReadTags(language, *markup, before != m_spare.tags.end() ? &before->second : nullptr);
+            m_spare.tags.erase(language);
             MatchElements(language, *markup);
         }
     }
@@ -630,10 +683,26 @@ const std::vector<SElementInfo> &CStructureModel::Elements(const std::wstring &l
     return Markup(language).elements;
 }
 
-void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) const
+namespace {
+
+// The same tag on a line so many lines further on.
+void MoveTag(STagRecord &tag, int lines)
 {
-    // The markup kinds are the language's own: never a shared style-sheet kind.
-    const std::vector<SRegion> regions = RegionsOf([&](const ISynRegion *kind) { return kind->GetGroup() == language; });
+    for (CTextPoint *p : {&tag.start, &tag.end, &tag.nameStart, &tag.nameEnd})
+        p->y += lines;
+    for (STagAttribute &attribute : tag.attributes) {
+        for (CTextPoint *p :
+             {&attribute.nameStart, &attribute.nameEnd, &attribute.valueStart, &attribute.valueEnd})
+            p->y += lines;
+    }
+}
+
+} // namespace
+
+void CStructureModel::ReadTags(const std::wstring &language,
+                               SMarkup &markup,
+                               std::vector<STagRecord> *before) const
+{
     std::vector<STagRecord> &tags = markup.tags;
     bool open = false;
     bool valueDue = false;
@@ -645,8 +714,31 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         tags.back().end = end;
         open = false;
     };
+    // What a kind of region is in a tag, asked once a kind.
+    enum ERole { Other, Bracket, TagName, AttributeName, Separator, Value };
+    std::vector<std::pair<const ISynRegion *, ERole>> roles;
+    auto roleOf = [&roles](const ISynRegion *kind) {
+        for (const auto &known : roles) {
+            if (known.first == kind)
+                return known.second;
+        }
+        const std::wstring name = kind->GetName();
+        ERole role = Other;
+        if (name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(kind))
+            role = Bracket;
+        else if (name == L"Tag name")
+            role = TagName;
+        else if (name == L"Attribute name")
+            role = AttributeName;
+        else if (name == L"Attribute separator")
+            role = Separator;
+        else if (name == L"Attribute value")
+            role = Value;
+        roles.emplace_back(kind, role);
+        return role;
+    };
     const ISynRegion *lastKind = nullptr;
-    std::wstring name;
+    ERole role = Other;
     bool bracket = false;
     // HTML cuts a quoted value in three: its opening quote, its text and its closing
     // quote; the value is read from the quote on (open while its closing quote is due).
@@ -655,12 +747,17 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     const ISynRegion *closeQuote = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote);
     bool quotedOpen = false;
     CTextPoint quotedFrom;
-    for (size_t i = 0; i < regions.size(); ++i) {
-        const SRegion &region = regions[i];
+    const bool current = DriverHoldsPass();
+    std::wstring text;
+    // A tag got its ">" in the region read last.
+    bool completed = false;
+    // The regions are read as the driver walks them, each once; the text of those
+    // outside a tag (most of a page) is never read.
+    auto read = [&](const SRegion &region) {
         if (region.m_pKind != lastKind) {
             lastKind = region.m_pKind;
-            name = lastKind->GetName();
-            bracket = name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(lastKind);
+            role = roleOf(lastKind);
+            bracket = role == Bracket;
         }
         if (quotedOpen) {
             STagAttribute &attribute = tags.back().attributes.back();
@@ -670,7 +767,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             if (follows && region.m_pKind == valueText) {
                 attribute.valueEnd = region.m_ptEnd;
                 lastEnd = region.m_ptEnd;
-                continue;
+                return;
             }
             quotedOpen = false;
             if (follows && region.m_pKind == closeQuote) {
@@ -678,16 +775,24 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 attribute.value = RegionText(SRegion(quotedFrom, region.m_ptStart, nullptr, 0));
                 attribute.valueEnd = region.m_ptEnd;
                 lastEnd = region.m_ptEnd;
-                continue;
+                return;
             }
             attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
         }
-        // The region's own text; positions are counted along it.
-        const std::wstring text = RegionText(region);
+        // Outside a tag only brackets count.
+        if (!bracket && !open)
+            return;
+        // The region's own text, in one buffer for all; positions are counted along it.
+        if (current) {
+            text.clear();
+            m_driver.AppendText(region.m_ptStart, region.m_ptEnd, text);
+        } else {
+            text = RegionText(region);
+        }
         const size_t from = 0;
         const size_t to = text.size();
         if (to == 0)
-            continue;
+            return;
         auto point = [&](size_t at) {
             const size_t lf = at == 0 ? std::wstring::npos : text.find_last_of(L'\n', at - 1);
             if (lf == std::wstring::npos)
@@ -717,17 +822,19 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 tag.selfClosing = slash || (gt > from && text[gt - 1] == L'/');
                 tag.complete = true;
                 finish(point(gt + 1));
+                completed = true;
             }
             lastEnd = region.m_ptEnd;
-            continue;
+            return;
         }
         if (!open)
-            continue;
+            return;
         STagRecord &tag = tags.back();
         lastEnd = region.m_ptEnd;
         // A name piece after PHP code between ("<body <?php echo $id; ?>class=x") is the
         // tag's next attribute: the name ended where the code began.
-        const bool namePiece = name == L"Tag name" && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
+        const bool namePiece
+            = role == TagName && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
         if (namePiece) {
             if (tag.name.empty()) {
                 tag.nameStart = region.m_ptStart;
@@ -736,7 +843,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             tag.name += text.substr(from, to - from);
             tag.nameEnd = region.m_ptEnd;
             slash = false;
-        } else if (name == L"Attribute name" || name == L"Tag name") {
+        } else if (role == AttributeName || role == TagName) {
             // Names without values run together in one region: one attribute per word.
             size_t k = from;
             while (k < to) {
@@ -755,7 +862,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             }
             valueDue = false;
             slash = false;
-        } else if (name == L"Attribute separator") {
+        } else if (role == Separator) {
             valueDue = !tag.attributes.empty();
             slash = false;
         } else if (region.m_pKind == openQuote || region.m_pKind == closeQuote) {
@@ -770,7 +877,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             }
             valueDue = false;
             slash = false;
-        } else if (name == L"Attribute value") {
+        } else if (role == Value) {
             if (valueDue) {
                 STagAttribute &attribute = tag.attributes.back();
                 size_t a = from;
@@ -794,6 +901,17 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             size_t b = to;
             slash = Trim(text, a, b) && text[b - 1] == L'/';
         }
+    };
+    // The markup kinds are the language's own: never a shared style-sheet kind.
+    auto take = [&language](const ISynRegion *kind) { return kind->GetGroup() == language; };
+    if (!before || !current || m_relexed.first < 0) {
+        ForEachRegionOf(take, read);
+    } else if (ReadOn(*before, tags, take, [&](const SRegion &region) {
+                   completed = false;
+                   read(region);
+                   return completed && !open && !quotedOpen;
+               })) {
+        return;
     }
     if (quotedOpen) {
         STagAttribute &attribute = tags.back().attributes.back();
@@ -801,6 +919,67 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     }
     if (open)
         tags.back().end = lastEnd;
+}
+
+bool CStructureModel::ReadOn(std::vector<STagRecord> &before,
+                             std::vector<STagRecord> &tags,
+                             const std::function<bool(const ISynRegion *)> &take,
+                             const std::function<bool(const SRegion &)> &read) const
+{
+    const SRelexed &relexed = m_relexed;
+    // Tags end in text order.
+    const CTextPoint changed(0, relexed.first);
+    size_t kept
+        = size_t(std::partition_point(before.begin(),
+                                      before.end(),
+                                      [&](const STagRecord &tag) { return !(changed < tag.end); })
+                 - before.begin());
+    while (kept > 0 && !before[kept - 1].complete)
+        --kept;
+    tags.assign(std::make_move_iterator(before.begin()),
+                std::make_move_iterator(before.begin() + ptrdiff_t(kept)));
+    const CTextPoint from = kept > 0 ? tags.back().end : CTextPoint();
+    // Regions starting here or later are the earlier pass's, moved.
+    const CTextPoint unchanged(0, relexed.last + 1);
+    const std::function<bool(const ISynRegion *)> taken
+        = [&take](const ISynRegion *kind) { return kind && take(kind); };
+    const int lines = m_driver.GetLinesCount();
+    int line = from.y;
+    // The lines are walked in stretches, the first one past the lines lexed again.
+    int stretch = std::max(64, relexed.last + 2 - line);
+    while (line < lines) {
+        const int to = std::min(lines, line + stretch);
+        stretch *= 2;
+        for (const SRegion &region :
+             m_driver.GetOrderedRegions(taken, true, size_t(line), size_t(to))) {
+            if (region.m_ptStart < from)
+                continue;
+            if (!read(region) || region.m_ptStart < unchanged)
+                continue;
+            // A tag ended with a region of a line not lexed again: if one of the earlier
+            // pass ended there too, the same regions follow both.
+            const CTextPoint end = tags.back().end;
+            const CTextPoint was(end.x, end.y - relexed.delta);
+            auto same = std::lower_bound(
+                before.begin() + ptrdiff_t(kept),
+                before.end(),
+                was,
+                [](const STagRecord &tag, const CTextPoint &at) { return tag.end < at; });
+            while (same != before.end() && same->end == was && !same->complete)
+                ++same;
+            if (same == before.end() || !(same->end == was))
+                continue;
+            const size_t at = tags.size();
+            tags.insert(tags.end(),
+                        std::make_move_iterator(same + 1),
+                        std::make_move_iterator(before.end()));
+            for (size_t i = at; i < tags.size(); ++i)
+                MoveTag(tags[i], relexed.delta);
+            return true;
+        }
+        line = to;
+    }
+    return false;
 }
 
 void CStructureModel::MatchElements(const std::wstring &language, SMarkup &markup) const
@@ -903,7 +1082,9 @@ const CSemanticTree *CStructureModel::Semantic(const std::wstring &language)
         return found->second.get();
     std::unique_ptr<CSemanticTree> tree;
     if (HasLanguage(language) && (IsMarkup(language) || IsStyleSheet(language))) {
-        tree = std::make_unique<CSemanticTree>();
+        std::unique_ptr<CSemanticTree> &spare = m_spare.semantic[language];
+        tree = spare ? std::move(spare) : std::make_unique<CSemanticTree>();
+        tree->Clear();
         if (IsMarkup(language))
             BuildHtmlSemantic(language, *tree);
         else

@@ -116,6 +116,37 @@ public:
     const std::vector<STagRecord> &TagRecords(const std::wstring &language);
     const std::vector<SElementInfo> &Elements(const std::wstring &language);
 
+    // The memory of a model's largest trees, handed to the model of the next pass to be
+    // filled again instead of taken afresh from the system. A tree someone still holds
+    // is never among them.
+    struct SSpare
+    {
+        std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> records;
+        std::map<std::wstring, std::unique_ptr<CSemanticTree>> semantic;
+        // The tags of the model's pass, by markup language, and that pass's revision.
+        std::map<std::wstring, std::vector<STagRecord>> tags;
+        uint64_t revision = 0;
+    };
+    // How the text's regions changed since a pass: the lines first..last (of the text
+    // now) were lexed again, the lines after them are the old ones moved by delta lines,
+    // those before them the old ones as they were.
+    struct SRelexed
+    {
+        int first = -1;
+        int last = -1;
+        int delta = 0;
+    };
+    // The spare's tags may be read on from, the regions having changed as relexed says
+    // since the spare's pass.
+    void SetRelexed(const SRelexed &relexed)
+    {
+        m_relexed = relexed;
+        m_bRelexedKnown = true;
+    }
+    // What this model leaves when it is dropped.
+    SSpare TakeSpare();
+    void SetSpare(SSpare spare) { m_spare = std::move(spare); }
+
     // The region object of style rules in the CSS item tree.
     static ISynRegion *CssRuleRegion();
     static bool IsMarkup(const std::wstring &language) { return language == L"HTML" || language == L"XML"; }
@@ -180,7 +211,18 @@ private:
     // The end each item of the markup semantic tree has as a symbol record; null when the
     // document has no text in the language.
     const std::vector<Base::CTextPoint> *MarkupEnds(const std::wstring &language);
-    void ReadTags(const std::wstring &language, SMarkup &markup) const;
+    void
+    ReadTags(const std::wstring &language, SMarkup &markup, std::vector<STagRecord> *before) const;
+    // Reads a pass's tags on from those of an earlier pass (before, whose regions changed
+    // as m_relexed says): the tags that ended with their ">" before the first line lexed
+    // again are kept, the regions from the end of the last of them on go to read (true
+    // when a tag just ended and nothing is left open), until a tag ends, after the lines
+    // lexed again, where one of before ended: the rest of before follows, moved with its
+    // lines. False when the text ended first.
+    bool ReadOn(std::vector<STagRecord> &before,
+                std::vector<STagRecord> &tags,
+                const std::function<bool(const ISynRegion *)> &take,
+                const std::function<bool(const SRegion &)> &read) const;
     void MatchElements(const std::wstring &language, SMarkup &markup) const;
     void BuildBrackets(const std::wstring &language, CBracketTree &tree) const;
     void BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const;
@@ -206,7 +248,10 @@ private:
     std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
-    std::map<std::wstring, std::shared_ptr<const CSymbolRecordTree>> m_markupSymbols;
+    std::map<std::wstring, std::shared_ptr<CSymbolRecordTree>> m_markupSymbols;
+    SSpare m_spare;
+    SRelexed m_relexed;
+    bool m_bRelexedKnown = false;
     std::map<std::wstring, std::unique_ptr<std::vector<Base::CTextPoint>>> m_markupEnds;
     std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };
