@@ -924,6 +924,9 @@ void tst_JsCompletionKit::badInput()
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(60000, 0), quote);
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(0, 40), quote);
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(0, 40)), -1);
+    QCOMPARE(FindOpenQuote(buffer, CTextPoint(-1, 0)), -1);
+    // The long line's window, for the scans below; the buffer goes with its document.
+    const std::wstring window = JsTextWindow(buffer, caret);
     m_pKit->Close(document);
 
     // Characters of two UTF-16 units before the quote or the attribute: columns count
@@ -944,9 +947,7 @@ void tst_JsCompletionKit::badInput()
     QVERIFY(document);
     QCOMPARE(Records(ScanTag(Buffer(document), CTextPoint(0, 0), caret)),
              QStringLiteral("9 'data-rel' 16,0-25,0 | 11 '' 25,0-25,0"));
-    QCOMPARE(FindOpenQuote(buffer, CTextPoint(-1, 0)), -1);
     QCOMPARE(FindOpenQuote(nullptr, CTextPoint(0, 0)), -1);
-    const std::wstring window = JsTextWindow(buffer, caret);
     CJsContextInfo context;
     QVERIFY(!context.DetectFrameworkChainOf(window, -1, L"Selecta", true));
     QVERIFY(!context.DetectSelectorStringOf(window, L"Selecta"));
