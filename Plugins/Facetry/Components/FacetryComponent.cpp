@@ -6,7 +6,7 @@ namespace Facetry {
 using PluginLib::EJsHandlerKind;
 
 // Angular in JavaScript; switched on while a project holding "node_modules/@angular" is open.
-PluginLib::SJsPluginTraits FacetryTraits()
+PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Facetry Plugin";
@@ -23,12 +23,23 @@ PluginLib::SJsPluginTraits FacetryTraits()
     traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
     PluginLib::UseRowClasses<CATSActivateHandler, CATSDocumentManager>(traits);
+    if (component) {
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().LoadData(app, component);
+        });
+    }
     return traits;
 }
 
 CATSComponent::CATSComponent()
-    : CJsComponent(FacetryTraits())
+    : CJsComponent(FacetryTraits(this))
 {}
+
+CATSACItemsGetter &CATSComponent::GetItemsGetter()
+{
+    // The row makes its document manager as CATSDocumentManager.
+    return static_cast<CATSDocumentManager &>(GetDocumentManager()).GetItemsGetter();
+}
 
 namespace {
 CATSComponent s_component;

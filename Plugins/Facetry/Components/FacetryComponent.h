@@ -2,13 +2,18 @@
 // The Facetry plug-in's component: the JavaScript kit's, made from Facetry's row, with
 // its own Plugins Manager row and document manager over the kit's.
 
+#include "Components/ATSACItemsGetter.h"
+
 #include "JavaScript/JsComponent.h"
 
 namespace TE {
 namespace Facetry {
 
-// The plug-in's row.
-PluginLib::SJsPluginTraits FacetryTraits();
+class CATSComponent;
+
+// The plug-in's row; with the component, its data is loaded when the document manager
+// starts.
+PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component = nullptr);
 
 class CATSActivateHandler : public PluginLib::CJsActivateHandler
 {
@@ -16,16 +21,25 @@ public:
     using CJsActivateHandler::CJsActivateHandler;
 };
 
+// Owns the plug-in's completion data.
 class CATSDocumentManager : public PluginLib::CJsDocumentManager
 {
 public:
     using CJsDocumentManager::CJsDocumentManager;
+
+    CATSACItemsGetter &GetItemsGetter() { return m_items; }
+
+private:
+    CATSACItemsGetter m_items;
 };
 
 class CATSComponent : public PluginLib::CJsComponent
 {
 public:
     CATSComponent();
+
+    // The document manager's completion data.
+    CATSACItemsGetter &GetItemsGetter();
 };
 
 } // namespace Facetry

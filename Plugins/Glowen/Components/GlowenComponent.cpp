@@ -6,7 +6,7 @@ namespace Glowen {
 using PluginLib::EJsHandlerKind;
 
 // Ember in JavaScript; switched on while a project holding "node_modules/ember-cli" is open.
-PluginLib::SJsPluginTraits GlowenTraits()
+PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Glowen Plugin";
@@ -22,12 +22,23 @@ PluginLib::SJsPluginTraits GlowenTraits()
     traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CEJSActivateHandler, CEJSDocumentManager>(traits);
+    if (component) {
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().LoadData(app, component);
+        });
+    }
     return traits;
 }
 
 CEJSComponent::CEJSComponent()
-    : CJsComponent(GlowenTraits())
+    : CJsComponent(GlowenTraits(this))
 {}
+
+CEJSACItemsGetter &CEJSComponent::GetItemsGetter()
+{
+    // The row makes its document manager as CEJSDocumentManager.
+    return static_cast<CEJSDocumentManager &>(GetDocumentManager()).GetItemsGetter();
+}
 
 namespace {
 CEJSComponent s_component;

@@ -6,7 +6,7 @@ namespace Kinetra {
 using PluginLib::EJsHandlerKind;
 
 // React in JavaScript; switched on while a project holding "node_modules/react" is open.
-PluginLib::SJsPluginTraits KinetraTraits()
+PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Kinetra Plugin";
@@ -22,12 +22,23 @@ PluginLib::SJsPluginTraits KinetraTraits()
     traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
+    if (component) {
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().LoadData(app, component);
+        });
+    }
     return traits;
 }
 
 CRJSComponent::CRJSComponent()
-    : CJsComponent(KinetraTraits())
+    : CJsComponent(KinetraTraits(this))
 {}
+
+CRJSACItemsGetter &CRJSComponent::GetItemsGetter()
+{
+    // The row makes its document manager as CRJSDocumentManager.
+    return static_cast<CRJSDocumentManager &>(GetDocumentManager()).GetItemsGetter();
+}
 
 namespace {
 CRJSComponent s_component;

@@ -6,7 +6,7 @@ namespace Spinal {
 using PluginLib::EJsHandlerKind;
 
 // Backbone in JavaScript; switched only by its stored state and the Plugins Manager.
-PluginLib::SJsPluginTraits SpinalTraits()
+PluginLib::SJsPluginTraits SpinalTraits(CBJSComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Spinal Plugin";
@@ -21,12 +21,23 @@ PluginLib::SJsPluginTraits SpinalTraits()
     traits.documents.push_back({L"CBJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);
+    if (component) {
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().LoadData(app, component);
+        });
+    }
     return traits;
 }
 
 CBJSComponent::CBJSComponent()
-    : CJsComponent(SpinalTraits())
+    : CJsComponent(SpinalTraits(this))
 {}
+
+CBJSACItemsGetter &CBJSComponent::GetItemsGetter()
+{
+    // The row makes its document manager as CBJSDocumentManager.
+    return static_cast<CBJSDocumentManager &>(GetDocumentManager()).GetItemsGetter();
+}
 
 namespace {
 CBJSComponent s_component;
