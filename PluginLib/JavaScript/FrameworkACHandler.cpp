@@ -12,10 +12,12 @@ namespace PluginLib {
 
 using Base::CTextPoint;
 
-CJsFrameworkACHandler::CJsFrameworkACHandler(const SACRules &rules,
+CJsFrameworkACHandler::CJsFrameworkACHandler(const CApiModel &model,
+                                             const SACRules &rules,
                                              SyntaxParser::IGRDocument *document,
                                              SDK::IApplication *app)
     : m_context(rules)
+    , m_model(model)
     , m_pDocument(document)
     , m_pApp(app)
 {}
@@ -23,6 +25,21 @@ CJsFrameworkACHandler::CJsFrameworkACHandler(const SACRules &rules,
 CJsFrameworkACHandler::~CJsFrameworkACHandler()
 {
     m_nAlive = 100;
+}
+
+void CJsFrameworkACHandler::AddAllItems(SyntaxParser::ACItems &items) const
+{
+    m_model.GetAllItems(items);
+}
+
+void CJsFrameworkACHandler::AddMemberItems(SyntaxParser::ACItems &items,
+                                           const std::wstring &name,
+                                           const NameChain &chain) const
+{
+    if (m_model.GetQueries() == EApiQueries::ParentChain)
+        m_model.GetMemberItems(items, name);
+    else
+        m_model.GetMemberItems(items, name, chain);
 }
 
 void CJsFrameworkACHandler::GetObjectItems(SyntaxParser::ACItems &items,
@@ -118,7 +135,7 @@ void CJsFrameworkACHandler::GetItems(SyntaxParser::ACItems &items, int column, i
     AddMemberItems(items, m_context.name, m_context.chain);
 }
 
-SACRules KinetraRules()
+SACRules ChainRules()
 {
     SACRules rules;
     rules.split.keepEmptyRoot = true;

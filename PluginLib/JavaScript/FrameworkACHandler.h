@@ -5,12 +5,16 @@
 // the string is an argument of. GetItems then lists the top-level items (no name), the
 // members reached through the name and chain, or, when the model knows no such name, the
 // members of the type of the variable declared under it. The row's switches (SACRules)
-// and a plug-in's overrides make the differences; the plug-in gives its model.
+// and a plug-in's overrides make the differences; the plug-in's model answers.
 
 #include "Interface/IACManager.h"
 #include "JavaScript/ACContext.h"
+#include "JavaScript/ApiModel.h"
 #include "JavaScript/DeclaredType.h"
 #include "JavaScript/JsACHandler.h"
+#include "JavaScript/JsPluginTraits.h"
+
+#include <boost/make_shared.hpp>
 
 #include <string>
 
@@ -27,7 +31,8 @@ namespace PluginLib {
 class CJsFrameworkACHandler : public CJsACHandlerBase
 {
 public:
-    CJsFrameworkACHandler(const SACRules &rules,
+    CJsFrameworkACHandler(const CApiModel &model,
+                          const SACRules &rules,
                           SyntaxParser::IGRDocument *document,
                           SDK::IApplication *app);
     ~CJsFrameworkACHandler() override;
@@ -45,11 +50,12 @@ public:
     const SACContext &GetContext() const { return m_context; }
 
 protected:
-    // What the plug-in's model lists: the top level, and what the name and chain reach.
-    virtual void AddAllItems(SyntaxParser::ACItems &items) const = 0;
-    virtual void AddMemberItems(SyntaxParser::ACItems &items,
-                                const std::wstring &name,
-                                const NameChain &chain) const = 0;
+    // What the plug-in's model lists: the top level, and what the name and chain reach
+    // (a model that climbs parents reads the name as a class name alone).
+    void AddAllItems(SyntaxParser::ACItems &items) const;
+    void AddMemberItems(SyntaxParser::ACItems &items,
+                        const std::wstring &name,
+                        const NameChain &chain) const;
     // The text window before the caret, outside strings: the member access.
     virtual bool ReadCode(const std::wstring &window, const Base::CTextPoint &caret);
     // The variable declared under the name in the caret's scope, and its type.
@@ -57,6 +63,7 @@ protected:
 
     int m_nAlive = 10;
     SACContext m_context;
+    const CApiModel &m_model;
     SyntaxParser::IGRDocument *m_pDocument;
     SDK::IApplication *m_pApp;
 
@@ -67,7 +74,7 @@ private:
 // The row switches of the framework plug-ins.
 // Kinetra and Glowen: dotted chains, "this" kept, nothing inside strings, no list
 // after ")".
-SACRules KinetraRules();
+SACRules ChainRules();
 // Spinal: chains rooted in "Backbone", "this" left out, string arguments of Backbone's
 // calls and of member calls on a chain rooted in it.
 SACRules SpinalRules();
@@ -75,6 +82,21 @@ SACRules SpinalRules();
 // literal) and of member calls; nothing is listed inside them, and a declared type is
 // one class name.
 SACRules FacetryRules();
+
+// The completion row of a plug-in: with the component, each document's handler is a
+// THandler over the component's items getter.
+template<class THandler, class TComponent>
+SJsDocumentRow FrameworkCompletionRow(const std::wstring &className, TComponent *component)
+{
+    SJsDocumentRow row{className, EJsHandlerKind::Completion, {}, {}};
+    if (component) {
+        row.completion = [component](const SyntaxParser::GRDocumentPtr &document,
+                                     SDK::IApplication *app) -> SyntaxParser::ACHandlerPtr {
+            return boost::make_shared<THandler>(component->GetItemsGetter(), document.get(), app);
+        };
+    }
+    return row;
+}
 
 } // namespace PluginLib
 } // namespace TE

@@ -1,5 +1,7 @@
 #include "Components/GlowenComponent.h"
 
+#include "Components/EJSACHandler.h"
+
 namespace TE {
 namespace Glowen {
 
@@ -19,7 +21,8 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.frameworkFolder = L"/node_modules/ember-cli";
     traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
     traits.help.push_back({L"CEJSDynHelpHandler", {}});
-    traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CEJSActivateHandler, CEJSDocumentManager>(traits);
     if (component) {

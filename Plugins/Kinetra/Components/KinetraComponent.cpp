@@ -1,5 +1,7 @@
 #include "Components/KinetraComponent.h"
 
+#include "Components/RJSACHandler.h"
+
 namespace TE {
 namespace Kinetra {
 
@@ -19,7 +21,8 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.frameworkFolder = L"/node_modules/react";
     traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
-    traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     if (component) {
