@@ -14,11 +14,11 @@ using Base::CTextPoint;
 
 CJsFrameworkACHandler::CJsFrameworkACHandler(const CApiModel &model,
                                              const SACRules &rules,
-                                             SyntaxParser::IGRDocument *document,
+                                             const SyntaxParser::GRDocumentPtr &document,
                                              SDK::IApplication *app)
     : m_context(rules)
     , m_model(model)
-    , m_pDocument(document)
+    , m_document(document)
     , m_pApp(app)
 {}
 
@@ -64,12 +64,12 @@ bool CJsFrameworkACHandler::FillItems(int column, int line)
 
 bool CJsFrameworkACHandler::Read(const CTextPoint &caret)
 {
-    SyntaxParser::IGRLanguagePart *part
-        = m_pDocument ? m_pDocument->GetLanguageAt(caret) : nullptr;
+    const SyntaxParser::GRDocumentPtr document = m_document.lock();
+    SyntaxParser::IGRLanguagePart *part = document ? document->GetLanguageAt(caret) : nullptr;
     const std::wstring language = part ? part->GetName() : std::wstring();
     if (language != L"JS" && language != L"TS")
         return false;
-    Editor::IDocBuffer *buffer = DocumentBuffer(m_pDocument);
+    Editor::IDocBuffer *buffer = DocumentBuffer(document.get());
     if (!buffer)
         throw Base::CWorkError("No view", __LINE__, __FILE__);
     if (caret.y < 0 || caret.y >= buffer->GetLinesCount())
@@ -77,7 +77,7 @@ bool CJsFrameworkACHandler::Read(const CTextPoint &caret)
     if (caret.x < 0)
         throw Base::CCriticalError("pt.x >= 0", __LINE__, __FILE__);
     CTextPoint quote;
-    if (FindStringAt(m_pDocument, buffer, language, caret, quote, EJsQuotes::DoubleOnly)) {
+    if (FindStringAt(document.get(), buffer, language, caret, quote, EJsQuotes::DoubleOnly)) {
         const std::wstring window = JsTextWindow(buffer, quote);
         if (m_context.ParseCallArgument(window))
             return true;
@@ -85,8 +85,7 @@ bool CJsFrameworkACHandler::Read(const CTextPoint &caret)
     }
     const std::wstring window = JsTextWindow(buffer, caret);
     // A dot after a call's or a group's ")" reaches nothing the model knows.
-    if (m_context.rules.refuseAfterParen && window.size() > 2
-        && window[window.size() - 2] == L')')
+    if (m_context.rules.refuseAfterParen && window.size() > 2 && window[window.size() - 2] == L')')
         return false;
     return ReadCode(window, caret);
 }
@@ -99,9 +98,10 @@ bool CJsFrameworkACHandler::ReadCode(const std::wstring &window, const CTextPoin
 SDeclaredType CJsFrameworkACHandler::FindVariable(const CTextPoint &caret,
                                                   const std::wstring &name) const
 {
-    if (!m_pDocument)
+    const SyntaxParser::GRDocumentPtr document = m_document.lock();
+    if (!document)
         return SDeclaredType();
-    return FindDeclaredType(*m_pDocument, m_pApp, caret, name);
+    return FindDeclaredType(*document, m_pApp, caret, name);
 }
 
 void CJsFrameworkACHandler::GetItems(SyntaxParser::ACItems &items, int column, int line)

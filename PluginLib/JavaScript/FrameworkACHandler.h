@@ -15,6 +15,7 @@
 #include "JavaScript/JsPluginTraits.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <string>
 
@@ -33,7 +34,7 @@ class CJsFrameworkACHandler : public CJsACHandlerBase
 public:
     CJsFrameworkACHandler(const CApiModel &model,
                           const SACRules &rules,
-                          SyntaxParser::IGRDocument *document,
+                          const SyntaxParser::GRDocumentPtr &document,
                           SDK::IApplication *app);
     ~CJsFrameworkACHandler() override;
 
@@ -46,6 +47,15 @@ public:
     // without its editor document throws "No view".
     bool FillItems(int column, int line) override;
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
+    // What GetItems gives, for the handler's own trigger characters only: a request
+    // another handler opened on its character ("<" in a script) gets nothing from here.
+    void GetItemsForChar(SyntaxParser::ACItems &items,
+                         const Base::CTextPoint &pos,
+                         wchar_t typed) override
+    {
+        if (IsTriggerChar(&typed))
+            GetItems(items, pos.x, pos.y);
+    }
 
     const SACContext &GetContext() const { return m_context; }
 
@@ -64,7 +74,8 @@ protected:
     int m_nAlive = 10;
     SACContext m_context;
     const CApiModel &m_model;
-    SyntaxParser::IGRDocument *m_pDocument;
+    // Held weakly: a document closed while a request runs reads as no document.
+    boost::weak_ptr<SyntaxParser::IGRDocument> m_document;
     SDK::IApplication *m_pApp;
 
 private:
@@ -92,7 +103,7 @@ SJsDocumentRow FrameworkCompletionRow(const std::wstring &className, TComponent 
     if (component) {
         row.completion = [component](const SyntaxParser::GRDocumentPtr &document,
                                      SDK::IApplication *app) -> SyntaxParser::ACHandlerPtr {
-            return boost::make_shared<THandler>(component->GetItemsGetter(), document.get(), app);
+            return boost::make_shared<THandler>(component->GetItemsGetter(), document, app);
         };
     }
     return row;

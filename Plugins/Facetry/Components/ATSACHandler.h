@@ -14,7 +14,7 @@ class CATSACHandler final : public PluginLib::CJsFrameworkACHandler
 {
 public:
     CATSACHandler(const CATSACItemsGetter &items,
-                  SyntaxParser::IGRDocument *document,
+                  const SyntaxParser::GRDocumentPtr &document,
                   SDK::IApplication *app)
         : CJsFrameworkACHandler(items, PluginLib::FacetryRules(), document, app)
     {}

@@ -14,7 +14,7 @@ class CEJSACHandler final : public PluginLib::CJsFrameworkACHandler
 {
 public:
     CEJSACHandler(const CEJSACItemsGetter &items,
-                  SyntaxParser::IGRDocument *document,
+                  const SyntaxParser::GRDocumentPtr &document,
                   SDK::IApplication *app)
         : CJsFrameworkACHandler(items, PluginLib::ChainRules(), document, app)
     {}

@@ -14,7 +14,7 @@ class CRJSACHandler final : public PluginLib::CJsFrameworkACHandler
 {
 public:
     CRJSACHandler(const CRJSACItemsGetter &items,
-                  SyntaxParser::IGRDocument *document,
+                  const SyntaxParser::GRDocumentPtr &document,
                   SDK::IApplication *app)
         : CJsFrameworkACHandler(items, PluginLib::ChainRules(), document, app)
     {}

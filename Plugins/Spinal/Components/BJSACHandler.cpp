@@ -7,10 +7,7 @@ namespace {
 const wchar_t kBackbone[] = L"Backbone";
 } // namespace
 
-void CBJSACHandler::GetObjectItems(SyntaxParser::ACItems &items,
-                                   const std::wstring &name,
-                                   int,
-                                   int)
+void CBJSACHandler::GetObjectItems(SyntaxParser::ACItems &items, const std::wstring &name, int, int)
 {
     m_context.chain.clear();
     m_context.SplitNameChain(name, int(name.size()) - 1);

@@ -14,7 +14,7 @@ class CBJSACHandler final : public PluginLib::CJsFrameworkACHandler
 {
 public:
     CBJSACHandler(const CBJSACItemsGetter &items,
-                  SyntaxParser::IGRDocument *document,
+                  const SyntaxParser::GRDocumentPtr &document,
                   SDK::IApplication *app)
         : CJsFrameworkACHandler(items, PluginLib::SpinalRules(), document, app)
     {}
