@@ -53,3 +53,27 @@ NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here
 # Cometel's completion list, Plugins/CometelData/mjsac.xml, from @types/meteor's global
 # declarations (names and types only).
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/meteor-completion.js" "$work" "$here/Plugins" "$meteor"
+
+# The framework plug-ins' completion data: KinetraData/rjsac.xml, GlowenData/ejsac.xml,
+# SpinalData/bjsac.xml and FacetryData/atsapidescr.xml from the frameworks' type
+# declarations (names, kinds, parameter names and types only; every name checked against
+# the declarations, xmllint then reads each file).
+react=@types/react@19.3.4
+ember=@types/ember@4.0.11
+backbone=@types/backbone@1.4.23
+ngcore=@angular/core@22.3.4
+ngcommon=@angular/common@22.3.4
+ngrouter=@angular/router@22.3.4
+frameworks=$(mktemp -d)
+trap 'rm -rf "$work" "$selecta" "$frameworks"' EXIT
+(cd "$frameworks" && npm pack --silent "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter" >/dev/null)
+for pack in "$frameworks"/*.tgz; do
+    name=$(basename "$pack" .tgz)
+    mkdir -p "$frameworks/$name"
+    tar xzf "$pack" -C "$frameworks/$name"
+done
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/framework-api-data.js" "$frameworks" "$here/Plugins" \
+    "$react" "$ember" "$backbone" "$ngcore" "$ngcommon" "$ngrouter"
+for data in KinetraData/rjsac.xml GlowenData/ejsac.xml SpinalData/bjsac.xml FacetryData/atsapidescr.xml; do
+    xmllint --noout "$here/Plugins/$data"
+done
