@@ -3,6 +3,8 @@
 #include "Interface/IGRStructure.h"
 #include "Outside/Parser/ACItems.h"
 #include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/DocStructure.h"
+#include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/Scopes.h"
 
 #include <boost/make_shared.hpp>
@@ -356,8 +358,17 @@ void CJsCompletion::AppendItems(IGRDocument &document,
     const SJsAccess access = AnalyzeJsAccess(text.substr(0, offset));
     if (access.kind == SJsAccess::None)
         return;
-    const std::vector<SJsClass> classes = BuildJsClasses(text);
-    const CScopePtr scope = ScopeAt(BuildJsScopes(text), offset);
+    // The scopes and classes of the document's last pass when they were read from this
+    // very text: a large file is not read again for every list.
+    std::shared_ptr<const SScriptScopes> pass;
+    if (auto *own = dynamic_cast<CGRDocument *>(&document)) {
+        pass = own->GetStructure().ScriptScopes();
+        if (pass && pass->text != text)
+            pass.reset();
+    }
+    const std::vector<SJsClass> built = pass ? std::vector<SJsClass>() : BuildJsClasses(text);
+    const std::vector<SJsClass> &classes = pass ? pass->classes : built;
+    const CScopePtr scope = ScopeAt(pass ? pass->global : BuildJsScopes(text), offset);
 
     if (access.kind == SJsAccess::Names) {
         std::set<std::wstring> seen;
