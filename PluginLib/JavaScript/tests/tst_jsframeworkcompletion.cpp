@@ -7,6 +7,7 @@
 #include "App/Document/TesselDoc.h"
 #include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "Components/RJSACHandler.h"
 #include "Interface/IPlugin.h"
 #include "PluginLib/JavaScript/FrameworkACHandler.h"
 
@@ -121,6 +122,7 @@ private slots:
     void badInput_data();
     void badInput();
     void closedDocument();
+    void emptyModel();
 
 private:
     void Columns();
@@ -553,6 +555,26 @@ void tst_JsFrameworkCompletion::closedDocument()
     handler->GetItems(items, caret.x, caret.y);
     QCOMPARE(Texts(items), QString());
     QVERIFY(!handler->FillItems(caret.x, caret.y));
+}
+
+void tst_JsFrameworkCompletion::emptyModel()
+{
+    // Kinetra's handler over a model that read nothing: no items anywhere.
+    TE::Kinetra::CRJSACItemsGetter empty;
+    for (const char *text : {"React.^",
+                             "useSt^",
+                             "var c = new React.Component();\nc.^",
+                             "x.foo('^');",
+                             "React.Component.^"}) {
+        CTextPoint caret;
+        QVERIFY(Open(QStringLiteral("e.js"), QString::fromLatin1(text), "CRJSACHandler", &caret));
+        TE::Kinetra::CRJSACHandler handler(empty, m_kit->Parsed(m_pLast), m_kit->App());
+        TE::SyntaxParser::ACItems items;
+        if (handler.FillItems(caret.x, caret.y))
+            handler.GetItems(items, caret.x, caret.y);
+        handler.GetItemsForName(items, L"React", 0, 0);
+        QCOMPARE(Texts(items), QString());
+    }
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsFrameworkCompletion)
