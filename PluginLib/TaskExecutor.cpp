@@ -8,12 +8,15 @@
 #include "Interface/IStatusBar.h"
 #include "Lib/MessageBox.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,7 +70,8 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring &line)
         if (quote == Double) {
             if (c == L'"')
                 quote = None;
-            else if (c == L'\\' && i + 1 < line.size() && (line[i + 1] == L'"' || line[i + 1] == L'\\'))
+            else if (c == L'\\' && i + 1 < line.size()
+                     && (line[i + 1] == L'"' || line[i + 1] == L'\\'))
                 word += line[++i];
             else
                 word += c;
@@ -98,7 +102,8 @@ std::wstring CommandLineText(const std::wstring &program, const TaskArguments &a
 {
     QString text = ShellWord(Q(program));
     for (const STaskArgument &argument : arguments)
-        text += QLatin1Char(' ') + (argument.bSecret ? QStringLiteral("****") : ShellWord(Q(argument.sText)));
+        text += QLatin1Char(' ')
+                + (argument.bSecret ? QStringLiteral("****") : ShellWord(Q(argument.sText)));
     return text.toStdWString();
 }
 
@@ -143,7 +148,8 @@ void CTaskExecutor::Init(SDK::IApplication *app, int timeoutMsecs)
 bool CTaskExecutor::FindPhpExecutable()
 {
     SDK::IASManager *preferences = m_pApp ? m_pApp->GetASManager() : nullptr;
-    SDK::IPreferenceVariable *variable = preferences ? preferences->FindVariable(L"PhpExeFile") : nullptr;
+    SDK::IPreferenceVariable *variable
+        = preferences ? preferences->FindVariable(L"PhpExeFile") : nullptr;
     std::wstring value = variable ? variable->GetString() : std::wstring();
     // A path typed with its quotes is the path without them.
     value.erase(std::remove(value.begin(), value.end(), L'"'), value.end());
@@ -174,21 +180,69 @@ bool CTaskExecutor::Run(const std::wstring &command, const std::wstring &folder)
     return Run(arguments, folder);
 }
 
+void CTaskExecutor::ShowOutputBar() const
+{
+    if (!m_bEcho)
+        return;
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
+    SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
+    if (output && bars)
+        bars->ShowBar(output->GetBar(), true, false);
+}
+
 bool CTaskExecutor::Run(const TaskArguments &arguments, const std::wstring &folder)
 {
-    if (m_bEcho) {
-        SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-        SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
-        SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
-        if (output && bars)
-            bars->ShowBar(output->GetBar(), true, false);
-    }
+    ShowOutputBar();
     m_sFolder = folder;
     if (!m_sPhpPath.empty())
         return Execute(m_sPhpPath, arguments);
     if (arguments.empty())
         return Execute(std::wstring(), {});
     return Execute(arguments.front().sText, TaskArguments(arguments.begin() + 1, arguments.end()));
+}
+
+bool CTaskExecutor::Run(const TaskArguments &arguments,
+                        const std::wstring &folder,
+                        const std::wstring &searchFolder)
+{
+    // One command at a time: a second one asked for during a wait is refused.
+    if (m_bRunning)
+        return false;
+    struct SToolRunEnd
+    {
+        SToolRun &run;
+        ~SToolRunEnd() { run = SToolRun(); }
+    } end{m_tool};
+    m_tool = SToolRun();
+    m_tool.bActive = true;
+    m_tool.sSearchFolder = searchFolder;
+    // Every run starts from the program's environment, never from an earlier run's.
+    m_tool.environment = QProcessEnvironment::systemEnvironment();
+    std::wstring program = arguments.empty() ? std::wstring() : arguments.front().sText;
+    if (!searchFolder.empty()) {
+        const QString own = m_tool.environment.value(QStringLiteral("PATH"));
+        // No empty entry is added: that one would search the working folder.
+        const QString path
+            = own.isEmpty() ? Q(searchFolder) : own + QLatin1Char(':') + Q(searchFolder);
+        m_tool.environment.insert(QStringLiteral("PATH"), path);
+        // QProcess looks a bare name up in the program's PATH, not in the child's.
+        if (!program.empty() && program.find(L'/') == std::wstring::npos) {
+            const QStringList entries = path.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+            const QString found = QStandardPaths::findExecutable(Q(program), entries);
+            if (!found.isEmpty())
+                program = found.toStdWString();
+        }
+    }
+    ShowOutputBar();
+    m_sFolder = folder;
+    m_sCommand = arguments.empty()
+                     ? std::wstring()
+                     : CommandLineText(arguments.front().sText,
+                                       TaskArguments(arguments.begin() + 1, arguments.end()));
+    if (arguments.empty())
+        return Execute(std::wstring(), {});
+    return Execute(program, TaskArguments(arguments.begin() + 1, arguments.end()));
 }
 
 bool CTaskExecutor::Execute(const std::wstring &commandLine)
@@ -209,7 +263,12 @@ bool CTaskExecutor::Execute(const std::wstring &program, const TaskArguments &ar
         return false;
     m_sOutput.clear();
     m_nExitCode = -1;
-    Post(L"\nDirectory: " + m_sFolder + L"\nCommand: " + CommandLineText(program, arguments) + L"\n");
+    if (m_tool.bActive)
+        Post(L"\nEnvironment: " + m_tool.sSearchFolder + L" \nDirectory: " + m_sFolder
+             + L" \nCommand: " + m_sCommand + L"\n");
+    else
+        Post(L"\nDirectory: " + m_sFolder + L"\nCommand: " + CommandLineText(program, arguments)
+             + L"\n");
     if (!m_pProcess)
         return false;
 
@@ -221,6 +280,39 @@ bool CTaskExecutor::Execute(const std::wstring &program, const TaskArguments &ar
     m_pProcess->setStandardInputFile(QProcess::nullDevice());
     m_pProcess->setProgram(Q(program));
     m_pProcess->setArguments(list);
+    // An empty environment: the program's own.
+    m_pProcess->setProcessEnvironment(m_tool.bActive ? m_tool.environment : QProcessEnvironment());
+
+    // The status bar is behind a modal dialog (a wizard's Finish runs the tools): the
+    // progress and its Stop show over the dialog then.
+    QWidget *modal = m_tool.bActive ? QApplication::activeModalWidget() : nullptr;
+    if (modal) {
+        m_pProgress
+            = new QProgressDialog(QStringLiteral("Running ") + QFileInfo(Q(program)).fileName(),
+                                  QStringLiteral("Stop"),
+                                  0,
+                                  0,
+                                  modal);
+        m_pProgress->setObjectName(QStringLiteral("TaskProgress"));
+        m_pProgress->setWindowTitle(QStringLiteral("Running"));
+        m_pProgress->setWindowModality(Qt::WindowModal);
+        m_pProgress->setMinimumDuration(0);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        m_pProgress->show();
+    }
+    struct SProgressEnd
+    {
+        QPointer<QProgressDialog> &panel;
+        ~SProgressEnd()
+        {
+            if (panel) {
+                panel->hide();
+                panel->deleteLater();
+            }
+            panel = nullptr;
+        }
+    } progressEnd{m_pProgress};
 
     SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     SDK::IStatusBar *status = frame ? frame->GetStatusBar() : nullptr;
@@ -294,7 +386,7 @@ CTaskExecutor::EEnd CTaskExecutor::Wait()
     SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     SDK::IStatusBar *status = frame ? frame->GetStatusBar() : nullptr;
     connect(&stopPoll, &QTimer::timeout, &loop, [&] {
-        if (status && status->IsStopRequested())
+        if ((status && status->IsStopRequested()) || StopAsked())
             finish(EEnd::Stopped);
     });
     const QMetaObject::Connection started = connect(m_pProcess, &QProcess::started, &loop, [&] {
@@ -322,6 +414,11 @@ CTaskExecutor::EEnd CTaskExecutor::Wait()
     disconnect(failed);
     disconnect(ended);
     return end;
+}
+
+bool CTaskExecutor::StopAsked() const
+{
+    return m_pProgress && m_pProgress->wasCanceled();
 }
 
 void CTaskExecutor::printOutput()

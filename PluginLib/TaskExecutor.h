@@ -7,7 +7,10 @@
 // command with every process it started.
 
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QProgressDialog>
 
 #include <string>
 #include <vector>
@@ -86,6 +89,15 @@ public:
     // whole command otherwise. With echo on, the output bar is shown first.
     bool Run(const std::wstring &command, const std::wstring &folder);
     bool Run(const TaskArguments &arguments, const std::wstring &folder);
+    // A tool of a framework: the program and its arguments in folder, each run from the
+    // program's own environment. A searchFolder is added at the end of the child's PATH
+    // (":" and the folder; the PATH is the folder alone when the program has none), and a
+    // bare program name is looked up in that PATH; an empty one leaves the environment
+    // and the lookup as they are. The echo names the folder first ("Environment: ").
+    // While a modal dialog is up, the progress and its Stop show over it.
+    bool Run(const TaskArguments &arguments,
+             const std::wstring &folder,
+             const std::wstring &searchFolder);
 
     // Runs a command in the folder of the last Run. True when it started, ended within
     // the time-out and exited with code 0.
@@ -116,9 +128,20 @@ private:
 
     EEnd Wait();
     void Append(const QByteArray &bytes);
+    // With echo on, the output bar is shown.
+    void ShowOutputBar() const;
+    bool StopAsked() const;
+
+    // The run of a framework tool under way (Run with a search folder).
+    struct SToolRun
+    {
+        bool bActive = false;
+        std::wstring sSearchFolder;
+        QProcessEnvironment environment;
+    };
 
     SDK::IApplication *m_pApp = nullptr;
-    std::wstring m_sCommand;   // the last command line of the PHP probe
+    std::wstring m_sCommand; // the command line of the PHP probe or of a tool run
     std::wstring m_sFolder;
     std::wstring m_sOutput;
     std::wstring m_sPhpPath;
@@ -128,6 +151,8 @@ private:
     int m_nExitCode = -1;
     CTaskProcess *m_pProcess = nullptr;
     int m_nTimeout = 0;
+    SToolRun m_tool;
+    QPointer<QProgressDialog> m_pProgress;
 };
 
 } // namespace PluginLib

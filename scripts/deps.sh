@@ -29,6 +29,12 @@ test_pkgs+=(openssl python3)
 test_pkgs+=(chromium)
 # The Node.js debugger's tests run scripts under a real node with its inspector.
 test_pkgs+=(nodejs)
+# The new-project wizards of the JavaScript frameworks run the real npm and npx against a
+# registry of the test's own; Debian's npm only when none is on PATH (a Node.js that
+# brings its own conflicts with it).
+if ! command -v npm >/dev/null 2>&1 || ! command -v npx >/dev/null 2>&1; then
+    test_pkgs+=(npm)
+fi
 # The terminal's tests run full-screen programs in it.
 test_pkgs+=(vim less ncurses-bin)
 # The PHP extensions whose functions and classes the PHP help index lists

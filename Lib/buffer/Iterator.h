@@ -285,12 +285,14 @@ public:
 
     void MoveLinesDown(int nCount)
     {
-        TE_ASSERT(Base::ValidPos(this->m_pos.x, this->m_pos.y + nCount));
+        if (!Base::ValidPos(this->m_pos.x, this->m_pos.y + nCount))
+            throw CCriticalError("ValidPos(m_pos.x, m_pos.y + nCount)", __LINE__, __FILE__);
         this->m_pos.y += nCount;
     }
     void MoveLinesUp(int nCount)
     {
-        TE_ASSERT(Base::ValidPos(this->m_pos.x, this->m_pos.y - nCount));
+        if (!Base::ValidPos(this->m_pos.x, this->m_pos.y - nCount))
+            throw CCriticalError("ValidPos(m_pos.x, m_pos.y - nCount)", __LINE__, __FILE__);
         this->m_pos.y -= nCount;
     }
 };

@@ -29,8 +29,9 @@ std::wstring StringValue(XML::CXmlQueryFile &file, const std::wstring &query)
 
 } // namespace
 
-void ReadWizardResult(const std::wstring &resultXml,
-                      const std::function<void(const std::wstring &name, const std::wstring &value)> &take)
+void ReadWizardResult(
+    const std::wstring &resultXml,
+    const std::function<void(const std::wstring &name, const std::wstring &value)> &take)
 {
     XML::CXmlQueryFile result;
     result.Open(resultXml, false);
@@ -44,7 +45,8 @@ void ReadWizardResult(const std::wstring &resultXml,
         for (const std::wstring &control : controls) {
             XML::CXmlQueryFile controlQuery;
             controlQuery.Open(control, false);
-            take(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
+            take(StringValue(controlQuery, L"/control/@name"),
+                 StringValue(controlQuery, L"/control/@value"));
         }
     }
 }
@@ -72,9 +74,11 @@ std::wstring ReadFrameworksList(SDK::IApplication *app)
 
 std::wstring CheckTablePrefix(const CWizardValues &values)
 {
-    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]*")));
-    return allowed.match(QString::fromStdWString(values.GetTablePrefix())).hasMatch() ? std::wstring()
-                                                                                      : L"Incorrect table prefix";
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]*")));
+    return allowed.match(QString::fromStdWString(values.GetTablePrefix())).hasMatch()
+               ? std::wstring()
+               : L"Incorrect table prefix";
 }
 
 SWizardFailureTexts SWizardFailureTexts::ForProject(const std::wstring &name)
@@ -87,7 +91,8 @@ SWizardFailureTexts SWizardFailureTexts::ForProject(const std::wstring &name)
 
 std::wstring SecureRandomText(int length)
 {
-    static const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const wchar_t letters[]
+        = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const int count = int(sizeof(letters) / sizeof(letters[0])) - 1;
     std::wstring text;
     for (int i = 0; i < length; ++i)
@@ -119,7 +124,8 @@ void CFrameworkWizard::AddCheck(Check check)
     m_checks.push_back(std::move(check));
 }
 
-void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin, const std::wstring &adminPassword)
+void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin,
+                                     const std::wstring &adminPassword)
 {
     AddRequired(DBName, L"You must define database name");
     AddRequired(DBHost, L"You must define database host");
@@ -129,21 +135,24 @@ void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin, const std::
     AddCheck(&CheckTablePrefix);
 }
 
-void CFrameworkWizard::AddRequiredWithDatabase(const std::wstring &field, const std::wstring &message)
+void CFrameworkWizard::AddRequiredWithDatabase(const std::wstring &field,
+                                               const std::wstring &message)
 {
     AddCheck([field, message](const CWizardValues &values) {
         return values.GetUseDatabase() && values.GetValue(field).empty() ? message : std::wstring();
     });
 }
 
-bool CFrameworkWizard::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)
+bool CFrameworkWizard::CreateProject(const std::wstring &name,
+                                     const std::wstring &folder,
+                                     const std::wstring &url)
 {
     ResetValues();
     Wipe(m_sResult);
     m_bResultSet = false;
     m_sFolder = folder;
     m_sUrl = url;
-    m_sFrameworksList = ReadFrameworksList();
+    m_sFrameworksList = m_bReadsFrameworksList ? ReadFrameworksList() : std::wstring();
     const std::wstring xml = BuildPages(name);
     SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     if (frame)
@@ -184,7 +193,9 @@ void CFrameworkWizard::SetResult(std::wstring resultXml)
 
 void CFrameworkWizard::ReadResult(const std::wstring &resultXml)
 {
-    ReadWizardResult(resultXml, [this](const std::wstring &name, const std::wstring &value) { SetValue(name, value); });
+    ReadWizardResult(resultXml, [this](const std::wstring &name, const std::wstring &value) {
+        SetValue(name, value);
+    });
 }
 
 std::wstring CFrameworkWizard::CheckValues() const

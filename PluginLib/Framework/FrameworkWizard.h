@@ -22,8 +22,9 @@ class CWizardPageWriter;
 
 // Hands every control of a wizard dialog's result ("/root/page", "/page/control",
 // "@name", "@value") to take, in the result's order.
-void ReadWizardResult(const std::wstring &resultXml,
-                      const std::function<void(const std::wstring &name, const std::wstring &value)> &take);
+void ReadWizardResult(
+    const std::wstring &resultXml,
+    const std::function<void(const std::wstring &name, const std::wstring &value)> &take);
 // The string value of the first node the query finds in xml; empty when none.
 std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query);
 // The project manager's frameworks list; empty without an application, a project
@@ -42,9 +43,9 @@ std::wstring SecureRandomText(int length);
 // separator, its message and "\n"; anything else plain and "\n".
 struct SWizardFailureTexts
 {
-    std::wstring prefix;                  // "Cannot create Kesmic project because error"
+    std::wstring prefix; // "Cannot create Kesmic project because error"
     std::wstring separator = L":\n";
-    std::wstring plain;                   // "Cannot create Kesmic project"
+    std::wstring plain; // "Cannot create Kesmic project"
 
     // "Cannot create <name> project because error", ":\n", "Cannot create <name> project".
     static SWizardFailureTexts ForProject(const std::wstring &name);
@@ -69,6 +70,9 @@ public:
         SetCreator([creator](const std::wstring &folder) { creator->Create(folder); });
     }
     void SetFailureTexts(SWizardFailureTexts texts) { m_failure = std::move(texts); }
+    // Whether a run reads the frameworks list for its pages (on by default); a wizard
+    // whose pages do not need it asks the download server for nothing.
+    void SetReadsFrameworksList(bool reads) { m_bReadsFrameworksList = reads; }
 
     // The checks, in order: a required field and its message, or any check.
     void AddRequired(const std::wstring &field, const std::wstring &message);
@@ -83,7 +87,8 @@ public:
     // One run: values and result reset, folder and URL kept, pages built (BuildPages),
     // the dialog run; true when SetResult came during this run. Passwords and the
     // result text are wiped when the dialog has closed.
-    bool CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url);
+    bool
+    CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url);
 
     // Reset, result read, checks joined "message\n"; when they pass, the creator.
     std::wstring OnFinish(std::wstring resultXml) override;
@@ -122,6 +127,7 @@ private:
     std::wstring m_sFolder;
     std::wstring m_sUrl;
     std::wstring m_sFrameworksList;
+    bool m_bReadsFrameworksList = true;
 };
 
 } // namespace PluginLib

@@ -250,6 +250,13 @@ void CApiModel::AppendItem(SyntaxParser::ACItems &items,
     items.push_back(MakeItem(name, function, icon));
 }
 
+void CApiModel::AppendMembers(SyntaxParser::ACItems &items,
+                              const std::vector<SACMember> &members) const
+{
+    for (const SACMember &member : members)
+        AppendItem(items, member.name, member.isFunction);
+}
+
 void CApiModel::GetAllItems(SyntaxParser::ACItems &items) const
 {
     for (const auto &entry : m_data.Globals())
@@ -294,16 +301,14 @@ void CApiModel::ChainMemberItems(SyntaxParser::ACItems &items,
         return;
     const SACMember *typed = nullptr;
     if (chain.size() == 1) {
-        for (const SACMember &member : found->members)
-            AppendItem(items, member.name, member.isFunction);
+        AppendMembers(items, found->members);
         for (const SACSubclass &object : found->objects)
             AppendItem(items, object.name, false);
         return;
     }
     if (chain.size() == 2) {
         if (const SACSubclass *object = CClassData::FindObject(found->objects, chain[0])) {
-            for (const SACMember &member : object->members)
-                AppendItem(items, member.name, member.isFunction);
+            AppendMembers(items, object->members);
         }
         typed = CClassData::FindMember(found->members, chain[0]);
     } else if (chain.size() == 3) {
@@ -322,14 +327,12 @@ void CApiModel::FirstClassMemberItems(SyntaxParser::ACItems &items, const NameCh
     if (!first)
         return;
     if (chain.size() == 1) {
-        for (const SACMember &member : first->members)
-            AppendItem(items, member.name, member.isFunction);
+        AppendMembers(items, first->members);
         for (const SACSubclass &object : first->objects)
             AppendItem(items, object.name, false);
     } else if (chain.size() == 2) {
         if (const SACSubclass *object = CClassData::FindObject(first->objects, chain[0])) {
-            for (const SACMember &member : object->members)
-                AppendItem(items, member.name, member.isFunction);
+            AppendMembers(items, object->members);
         }
     }
 }
@@ -341,8 +344,7 @@ void CApiModel::ParentMemberItems(SyntaxParser::ACItems &items,
     const SACClass *found = m_data.Classes().Find(className);
     if (!found || !visits.FirstClass(className))
         return;
-    for (const SACMember &member : found->members)
-        AppendItem(items, member.name, member.isFunction);
+    AppendMembers(items, found->members);
     if (!found->parent.empty())
         ParentMemberItems(items, found->parent, visits);
 }
@@ -377,6 +379,20 @@ SACMember Described(const std::wstring &name, const std::wstring &description)
     record.name = name;
     record.description = description;
     return record;
+}
+
+// For every object of that name, the first of its members named like the sought name.
+void AppendFirstMembers(const std::vector<SACSubclass> &objects,
+                        const std::wstring &objectName,
+                        const std::wstring &sought,
+                        std::vector<SACMember> &result)
+{
+    for (const SACSubclass &object : objects) {
+        if (object.name != objectName)
+            continue;
+        if (const SACMember *member = CClassData::FindMember(object.members, sought))
+            result.push_back(*member);
+    }
 }
 
 } // namespace
@@ -418,12 +434,7 @@ std::vector<SACMember> CApiModel::ChainFindSymbols(const std::wstring &sought,
         const SACClass *found = m_data.Classes().Find((*chain)[1]);
         if (!found)
             return result;
-        for (const SACSubclass &object : found->objects) {
-            if (object.name != (*chain)[0])
-                continue;
-            if (const SACMember *member = CClassData::FindMember(object.members, sought))
-                result.push_back(*member);
-        }
+        AppendFirstMembers(found->objects, (*chain)[0], sought, result);
         const SACMember *member = CClassData::FindMember(found->members, (*chain)[0]);
         if (member && member->isFunction && !member->returnType.empty()) {
             const NameChain next = SplitTypeName(member->returnType);
@@ -470,13 +481,7 @@ std::vector<SACMember> CApiModel::FirstClassFindSymbols(const std::wstring &soug
     }
     if (!chain || chain->size() < 2)
         return result;
-    const std::wstring &owner = (*chain)[chain->size() - 2];
-    for (const SACSubclass &object : first->objects) {
-        if (object.name != owner)
-            continue;
-        if (const SACMember *member = CClassData::FindMember(object.members, sought))
-            result.push_back(*member);
-    }
+    AppendFirstMembers(first->objects, (*chain)[chain->size() - 2], sought, result);
     return result;
 }
 

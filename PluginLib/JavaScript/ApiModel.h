@@ -120,6 +120,7 @@ private:
     void ReadFacetry(const XML::SXmlElement &element);
 
     void AppendItem(SyntaxParser::ACItems &items, const std::wstring &name, bool function) const;
+    void AppendMembers(SyntaxParser::ACItems &items, const std::vector<SACMember> &members) const;
     void ChainMemberItems(SyntaxParser::ACItems &items,
                           const std::wstring &root,
                           const NameChain &chain,

@@ -8,6 +8,7 @@
 #include "Interface/IMenu.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IResourceManager.h"
+#include "Lib/Exceptions.h"
 
 namespace TE {
 namespace PluginLib {
@@ -92,6 +93,13 @@ void CJsComponent::OnAppClosing()
     m_documents->Release();
     for (const auto &icon : m_icons)
         icon->Release();
+    // The project model and the menu may hold the type longer: it lets go of its
+    // picture and of the runner, which goes now.
+    if (m_pProjectType) {
+        m_pProjectType->DropRunner();
+        m_pProjectType->ReleaseResources();
+    }
+    m_runner.reset();
 }
 
 void CJsComponent::InitComponent(SDK::IApplication *app)
@@ -109,6 +117,21 @@ void CJsComponent::InitComponent(SDK::IApplication *app)
         }
     }
     m_documents->Init(app);
+    if (m_traits.projectType) {
+        m_runner = std::make_unique<CTaskExecutor>();
+        m_runner->Init(app, kToolTimeoutMsecs);
+        m_pProjectType = m_traits.projectType();
+        m_pProjectType->Init(app, m_runner.get());
+        Portfolio::IPortfolio *projects = nullptr;
+        try {
+            projects = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")
+                           ->GetPortfolio();
+        } catch (const Base::CException &) {
+            // A host without the project model offers no new projects.
+        }
+        if (projects)
+            projects->AddProjectType(m_pProjectType);
+    }
     if (m_downloader)
         m_downloader->Init(app);
 }
@@ -215,6 +238,11 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.settingsKey, iconKey, 0), -1);
     if (!submenu)
         return;
+    if (m_pProjectType) {
+        SDK::ICommand *create
+            = new CCreateProjectCmd(m_pApp, {m_pProjectType}, m_traits.createCommandName);
+        submenu->InsertCommand(create, -1, 0);
+    }
     if (m_downloader) {
         SDK::ICommand *download = m_downloader->MakeCommand();
         submenu->InsertCommand(download, -1, 0);

@@ -7,9 +7,11 @@
 
 #include "JavaScript/JsDocumentManager.h"
 #include "JavaScript/JsPluginTraits.h"
+#include "JavaScript/JsProjectWizard.h"
 #include "JavaScript/LibraryDownloader.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
+#include "TaskExecutor.h"
 
 #include "Interface/IPlugin.h"
 #include "Interface/SDKImpl.h"
@@ -64,7 +66,8 @@ public:
     std::wstring GetClassName() override { return m_traits.className; }
     // Keeps the application and registers the row's icons under their keys.
     void AttachApplication(SDK::IApplication *app) override;
-    // Menu on sigFillMenu, help handlers parked, the document manager started.
+    // Menu on sigFillMenu, help handlers parked, the document manager started, the
+    // runner and the project type made (the type registered with the project model).
     void InitComponent(SDK::IApplication *app) override;
     QIcon GetIcon() override;
     void PostInitComponent(SDK::IApplication *) override {}
@@ -81,8 +84,8 @@ public:
     void OnFrameworkFound();
     // That project was closed: off when on, nothing when off.
     void OnFrameworkGone();
-    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the download command and
-    // the row's site commands.
+    // sigFillMenu: the sub-menu at the end of "Plug&ins" with "Create Project", the
+    // download command and the row's site commands.
     void FillMenu(SDK::IMenu *menu);
     // sigIconsChanged: each icon becomes the resource manager's of its key.
     void OnIconsChanged();
@@ -104,6 +107,12 @@ public:
     CJsDocumentManager &GetDocumentManager() { return *m_documents; }
     // The row's downloader; null when the row has none.
     CJsLibraryDownloader *GetDownloader() const { return m_downloader.get(); }
+    // The row's project type and the runner of its tools; null when the row has none.
+    CJsProjectType *GetProjectType() const { return m_pProjectType.get(); }
+    CTaskExecutor *GetRunner() const { return m_runner.get(); }
+
+    // How long a framework tool may run.
+    static constexpr int kToolTimeoutMsecs = 3600000;
 
 private:
     void Switch(bool on);
@@ -115,6 +124,8 @@ private:
     CPluginSwitch m_switch;
     std::unique_ptr<CJsDocumentManager> m_documents;
     std::unique_ptr<CJsLibraryDownloader> m_downloader;
+    std::unique_ptr<CTaskExecutor> m_runner;
+    boost::shared_ptr<CJsProjectType> m_pProjectType;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bSwitching = false;
     std::vector<std::unique_ptr<CPluginIcon>> m_icons;

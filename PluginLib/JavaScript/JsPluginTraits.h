@@ -10,6 +10,8 @@
 #include "Interface/IParserComponent.h"
 #include "Language/PluginSwitch.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@ class CJsActivateHandler;
 class CJsComponent;
 class CJsDocumentManager;
 class CJsLibraryDownloader;
+class CJsProjectType;
 struct SJsPluginTraits;
 
 // An icon of the plug-in's resources, registered under its key.
@@ -119,8 +122,15 @@ struct SJsPluginTraits
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
 
     // The plug-in's download wizard, made with the component; its command comes first
-    // in the sub-menu. None: no download command.
+    // in the sub-menu, after "Create Project" where there is one. None: no download
+    // command.
     std::function<std::unique_ptr<CJsLibraryDownloader>()> downloader;
+
+    // The plug-in's project type, made at initialisation with the plug-in's runner of
+    // the framework's tools and registered with the project model; its "Create Project"
+    // command (identity createCommandName) comes first in the sub-menu. None: neither.
+    std::function<boost::shared_ptr<CJsProjectType>()> projectType;
+    std::wstring createCommandName;
 
     // The row's own classes over the kit's Plugins Manager row and document manager
     // (empty: the kit's).

@@ -241,7 +241,9 @@ function descriptions(all) {
             continue;
         seen.add(value);
         const dot = Math.max(value.lastIndexOf('.'), value.lastIndexOf('#'));
-        const name = block.kind === 'directive' ? kebab(value) : value.slice(dot + 1);
+        // "$compile" is looked up as compile: the tooltip reads the "$" as no part of
+        // the name.
+        const name = block.kind === 'directive' ? kebab(value) : value.slice(dot + 1).replace(/^\$/, '');
         const isFunction = functionKinds.has(block.kind)
             && (block.kind !== 'service' || block.params.length > 0);
         const element = isFunction ? 'function' : 'variable';

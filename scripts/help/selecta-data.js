@@ -8,7 +8,7 @@ const fs = require('fs');
 const path = require('path');
 
 const [work, root, bootstrap, tags] = process.argv.slice(2);
-const unpacked = (spec) => path.join(work, spec.replace(/^@/, '').replace(/[/@]/g, '-'), 'package');
+const unpacked = (pinned) => path.join(work, pinned.replace(/^@/, '').replace(/[/@]/g, '-'), 'package');
 const escape = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
 const write = (file, root_, element, names, note) => {
     const lines = ['<?xml version="1.0" encoding="UTF-8"?>', `<!-- ${note} -->`, `<${root_}>`];

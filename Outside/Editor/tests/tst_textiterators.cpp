@@ -206,7 +206,10 @@ private slots:
         CTextIterator it = At(1, 0);
         QVERIFY(CriticalMessage([&]() { it.SetPos(0, 2); }).endsWith("pt.y < GetLinesCount()"));
         QCOMPARE(PointText(it.GetPos()), QStringLiteral("1,0"));
-        QVERIFY(CriticalMessage([&]() { it.MoveLinesDown(2); }).contains("ValidPos"));
+        QVERIFY(CriticalMessage([&]() { it.MoveLinesDown(2); }).endsWith("ValidPos(m_pos.x, m_pos.y + nCount)"));
+        QCOMPARE(PointText(it.GetPos()), QStringLiteral("1,0"));
+        QVERIFY(CriticalMessage([&]() { it.MoveLinesUp(1); }).endsWith("ValidPos(m_pos.x, m_pos.y - nCount)"));
+        QVERIFY(CriticalMessage([&]() { it.MoveLinesDown(-1); }).endsWith("ValidPos(m_pos.x, m_pos.y + nCount)"));
         QCOMPARE(PointText(it.GetPos()), QStringLiteral("1,0"));
         QVERIFY(CriticalMessage([&]() { m_buffer->CreateIterator(0, 5); }).endsWith("pt.y < GetLinesCount()"));
     }

@@ -69,13 +69,14 @@ void tst_JsFrameworkProgram::firstRunAndMenus()
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     QCOMPARE(run.results.size(), steps.size());
 
-    const QStringList entries{QStringLiteral("Go to kinetra.dev"),
-                              QStringLiteral("Go to glowenjs.com"),
-                              QStringLiteral("Go to spinaljs.org"),
-                              QStringLiteral("Go to facetry.dev")};
+    const QList<QStringList> entries{
+        {QStringLiteral("Create Project"), QStringLiteral("Go to kinetra.dev")},
+        {QStringLiteral("Create Project"), QStringLiteral("Go to glowenjs.com")},
+        {QStringLiteral("Go to spinaljs.org")},
+        {QStringLiteral("Create Project"), QStringLiteral("Go to facetry.dev")}};
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(),
-                 QStringList{entries.at(i)});
+                 entries.at(i));
     QCOMPARE(Marked(resultAt(run, entries.size())),
              (QStringList{QStringLiteral("Kinetra"),
                           QStringLiteral("Glowen"),

@@ -434,14 +434,15 @@ void tst_JsFrameworks::menus()
     struct SEntry
     {
         QString title;
-        QString text;
+        QStringList texts;
         QString address;
     };
+    // "Create Project" first where the plug-in has a project type, the site last.
     const SEntry entries[] = {
-        {"Kinetra", "Go to kinetra.dev", "https://kinetra.dev/"},
-        {"Glowen", "Go to glowenjs.com", "https://glowenjs.com/"},
-        {"Spinal", "Go to spinaljs.org", "https://spinaljs.org/"},
-        {"Facetry", "Go to facetry.dev", "https://facetry.dev/"},
+        {"Kinetra", {"Create Project", "Go to kinetra.dev"}, "https://kinetra.dev/"},
+        {"Glowen", {"Create Project", "Go to glowenjs.com"}, "https://glowenjs.com/"},
+        {"Spinal", {"Go to spinaljs.org"}, "https://spinaljs.org/"},
+        {"Facetry", {"Create Project", "Go to facetry.dev"}, "https://facetry.dev/"},
     };
     CUrlSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
@@ -458,8 +459,8 @@ void tst_JsFrameworks::menus()
         for (const SEntry &entry : entries) {
             QAction *submenu = CFrameworkPluginFixture::Entry(plugins, entry.title);
             QVERIFY2(submenu && submenu->menu(), qPrintable(entry.title));
-            QCOMPARE(CFrameworkPluginFixture::EntryTexts(submenu->menu()), QStringList{entry.text});
-            CFrameworkPluginFixture::Entry(submenu->menu(), entry.text)->trigger();
+            QCOMPARE(CFrameworkPluginFixture::EntryTexts(submenu->menu()), entry.texts);
+            CFrameworkPluginFixture::Entry(submenu->menu(), entry.texts.last())->trigger();
             expected << entry.address;
         }
     }

@@ -3,6 +3,7 @@
 #include "Components/AJSLibraryDownloader.h"
 #include "Components/AJSACHandler.h"
 #include "Components/AJSACItemsGetter.h"
+#include "Components/AJSFunctionTTHandler.h"
 
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
@@ -66,7 +67,14 @@ PluginLib::SJsPluginTraits FacetorTraits()
              return boost::make_shared<CAJSMHtmlACHandler>(&s_items, document.get(), app);
          },
          {}});
-    traits.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(
+        {L"CAJSFunctionTTHandler",
+         EJsHandlerKind::ToolTip,
+         {},
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *) {
+             return SyntaxParser::FunctionTTHandlerPtr(
+                 boost::make_shared<CAJSFunctionTTHandler>(&s_descriptions, document));
+         }});
     traits.editorDocumentNeeded = false;
     traits.downloader = [] { return std::make_unique<CAJSLibraryDownloader>(); };
     traits.dataLoaders.push_back([](SDK::IApplication *app) { s_items.Load(app, Component()); });

@@ -16,6 +16,8 @@ class tst_FacetorProgram : public QObject
 
 private slots:
     void completion();
+    void tooltips_data();
+    void tooltips();
 };
 
 void tst_FacetorProgram::completion()
@@ -63,6 +65,69 @@ void tst_FacetorProgram::completion()
     QCOMPARE(filters.value(QStringLiteral("text")).toString(),
              QStringLiteral("<html>\n<body>\n<p>{{ price | currency</p>\n</body>\n</html>\n"));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
+}
+
+void tst_FacetorProgram::tooltips_data()
+{
+    QTest::addColumn<QString>("stored"); // "Plugins"/"Facetor"
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("on") << QStringLiteral("active") << true;
+    QTest::newRow("off") << QStringLiteral("none") << false;
+}
+
+// Typing "angular.module(" in a script: the caret after "(" stands on no word, so the
+// keyboard gets no tooltip of ours; the mouse resting on module gets the description.
+// With the plug-in off neither.
+void tst_FacetorProgram::tooltips()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("app.js"));
+    QVERIFY(writeAll(script, "var x = 1;\n\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libFacetor.so")));
+    {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Plugins/Facetor"), stored);
+    }
+    const QString s = QStringLiteral("s");
+    const QJsonArray steps{
+        open(script, s),   // 0
+        waitMs(500),       // 1
+        setCaret(s, 1, 0), // 2
+        step(QStringLiteral("tipKeys"),
+             {{QStringLiteral("doc"), s},
+              {QStringLiteral("keys"), typingKeys(QStringLiteral("angular.module("))},
+              {QStringLiteral("ms"), 800}}), // 3
+        step(QStringLiteral("tip")),         // 4
+        step(QStringLiteral("tipKeys"),
+             {{QStringLiteral("doc"), s},
+              {QStringLiteral("keys"), QJsonArray{QStringLiteral("Escape")}}}), // 5
+        step(QStringLiteral("hover"),
+             {{QStringLiteral("doc"), s},
+              {QStringLiteral("line"), 1},
+              {QStringLiteral("column"), 10},
+              {QStringLiteral("ms"), 2500},
+              {QStringLiteral("untilTip"), true}}), // 6
+    };
+    const SRun run = runSteps(box, steps, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QCOMPARE(run.results.size(), steps.size());
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("tips")).toArray().size(), 0);
+    const QJsonArray tips = resultAt(run, 6).value(QStringLiteral("tips")).toArray();
+    if (on) {
+        QCOMPARE(tips.size(), 1);
+        const QString text = tips.at(0).toObject().value(QStringLiteral("text")).toString();
+        QVERIFY2(text.contains(QStringLiteral("angular.module() - function")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Usage")), qPrintable(text));
+    } else {
+        QCOMPARE(tips.size(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FacetorProgram)

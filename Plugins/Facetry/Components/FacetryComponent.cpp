@@ -1,4 +1,7 @@
 #include "Components/FacetryComponent.h"
+#include "Components/Project/ATSProjectType.h"
+
+#include <boost/make_shared.hpp>
 
 #include "Components/ATSACHandler.h"
 
@@ -25,6 +28,10 @@ PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component)
         PluginLib::FrameworkCompletionRow<CATSACHandler>(L"CATSACHandler", component));
     traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CATSProjectType>());
+    };
+    traits.createCommandName = L"CCreateATSProjectCmd";
     PluginLib::UseRowClasses<CATSActivateHandler, CATSDocumentManager>(traits);
     if (component) {
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {

@@ -1,4 +1,7 @@
 #include "Components/GlowenComponent.h"
+#include "Components/Project/EJSProjectType.h"
+
+#include <boost/make_shared.hpp>
 
 #include "Components/EJSACHandler.h"
 
@@ -24,6 +27,10 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CEJSProjectType>());
+    };
+    traits.createCommandName = L"CCreateEJSProjectCmd";
     PluginLib::UseRowClasses<CEJSActivateHandler, CEJSDocumentManager>(traits);
     if (component) {
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {

@@ -1,4 +1,7 @@
 #include "Components/KinetraComponent.h"
+#include "Components/Project/RJSProjectType.h"
+
+#include <boost/make_shared.hpp>
 
 #include "Components/RJSACHandler.h"
 
@@ -24,6 +27,10 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.projectType = [] {
+        return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
+    };
+    traits.createCommandName = L"CCreateRJSProjectCmd";
     PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
     if (component) {
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {

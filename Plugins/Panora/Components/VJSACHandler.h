@@ -8,6 +8,7 @@
 #include "JavaScript/NameChain.h"
 
 #include "Interface/IACManager.h"
+#include "JavaScript/JsACHandler.h"
 #include "Lib/Exceptions.h"
 
 namespace TE {
@@ -32,7 +33,7 @@ public:
     }
 };
 
-class CVJSACHandler final : public SyntaxParser::IACHandler, public Base::IBase
+class CVJSACHandler final : public PluginLib::CJsACHandlerBase, public Base::IBase
 {
 public:
     CVJSACHandler(const CVJSACItemsGetter &items,
@@ -40,15 +41,8 @@ public:
                   SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'.'; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CVJSACHandler"; }
 
     const CVJSContextInfo &Context() const { return m_context; }

@@ -5,6 +5,7 @@
 
 #include "Interface/IACManager.h"
 #include "Interface/IGRStructure.h"
+#include "JavaScript/JsACHandler.h"
 #include "Lib/Exceptions.h"
 
 #include <string>
@@ -19,7 +20,7 @@ namespace Panora {
 
 class CVJSACItemsGetter;
 
-class CVJSMHtmlACHandler final : public SyntaxParser::IACHandler, public Base::IBase
+class CVJSMHtmlACHandler final : public PluginLib::CJsACHandlerBase, public Base::IBase
 {
 public:
     CVJSMHtmlACHandler(const CVJSACItemsGetter &items,
@@ -27,15 +28,8 @@ public:
                        SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CVJSMHtmlACHandler"; }
 
     void ResetContext();

@@ -2,6 +2,7 @@
 
 #include "Components/JQLibraryDownloader.h"
 #include "Components/JQACHandler.h"
+#include "Components/JQFunctionTTHandler.h"
 #include "Components/JQMHtmlACHandler.h"
 
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
@@ -55,7 +56,14 @@ PluginLib::SJsPluginTraits SelectaTraits(CJQComponent *component)
                  &component->GetItemsGetter(), document, app));
          },
          {}});
-    traits.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(
+        {L"CJQFunctionTTHandler",
+         EJsHandlerKind::ToolTip,
+         {},
+         [component](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::FunctionTTHandlerPtr(boost::make_shared<CJQFunctionTTHandler>(
+                 app, &component->GetDescriptionKeeper(), document));
+         }});
     traits.downloader = [] { return std::make_unique<CJQLibraryDownloader>(); };
     traits.dataLoaders.push_back(
         [component](SDK::IApplication *app) { component->GetItemsGetter().Load(app, component); });

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -45,6 +46,8 @@ class tst_SelectaProgram : public QObject
 
 private slots:
     void completesScriptAndMobilePage();
+    void tooltipWhileTyping_data();
+    void tooltipWhileTyping();
 };
 
 void tst_SelectaProgram::completesScriptAndMobilePage()
@@ -103,6 +106,61 @@ void tst_SelectaProgram::completesScriptAndMobilePage()
     QCOMPARE(saved.readAll(), QByteArray("<div data-role='page' data-title>\n</div>\n"));
     // The script is left unsaved.
     QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Save changes to app.js?")});
+}
+
+void tst_SelectaProgram::tooltipWhileTyping_data()
+{
+    QTest::addColumn<QString>("stored"); // "Plugins"/"Selecta"; empty: nothing stored
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("on as at a first start") << QString() << true;
+    QTest::newRow("switched off") << QStringLiteral("none") << false;
+}
+
+// Typing "$.each(" in a script: the keyboard tooltip after "(" is the library's
+// description of each; with the plug-in off there is none.
+void tst_SelectaProgram::tooltipWhileTyping()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, shown);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libSelecta.so")));
+    if (!stored.isEmpty()) {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Plugins/Selecta"), stored);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("app.js"));
+    QVERIFY(writeAll(script, "var list = [];\n\n"));
+
+    const QString js = QStringLiteral("js");
+    const QJsonArray steps{
+        open(script, js),   // 0
+        waitMs(500),        // 1
+        setCaret(js, 1, 0), // 2
+        step(QStringLiteral("tipKeys"),
+             {{QStringLiteral("doc"), js},
+              {QStringLiteral("keys"), typingKeys(QStringLiteral("$.each("))},
+              {QStringLiteral("ms"), 800}}), // 3
+        step(QStringLiteral("tip")),         // 4
+    };
+    const SRun run = runSteps(box, steps, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QCOMPARE(run.results.size(), steps.size());
+    const QJsonArray tips = resultAt(run, 4).value(QStringLiteral("tips")).toArray();
+    if (shown) {
+        QCOMPARE(tips.size(), 1);
+        const QString text = tips.at(0).toObject().value(QStringLiteral("text")).toString();
+        QVERIFY2(text.contains(QStringLiteral("Object Selecta.each() - function")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Selecta.each( collection, callback )")),
+                 qPrintable(text));
+    } else {
+        QCOMPARE(tips.size(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SelectaProgram)
