@@ -118,6 +118,8 @@ private slots:
     void facetryNameLeft();
     void kinetraCharacters_data();
     void kinetraCharacters();
+    void otherLanguages_data();
+    void otherLanguages();
     void objectItems();
     void badInput_data();
     void badInput();
@@ -476,6 +478,36 @@ void tst_JsFrameworkCompletion::kinetraCharacters()
     const QStringList listed = m_kit->CompletionTexts(m_pLast, caret, nullptr);
     QVERIFY(listed.contains(QStringLiteral("alpha")));
     QVERIFY(listed.contains(QStringLiteral("React")));
+}
+
+void tst_JsFrameworkCompletion::otherLanguages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("PHP: a concatenation's dot") << "p.php"
+                                                << "<?php $alpha = 'a'; $b = $alpha .^ 'b';"
+                                                << ".";
+    QTest::newRow("PHP: a comparison") << "p.php"
+                                       << "<?php $alpha = 1; $b = $alpha <^ 2;"
+                                       << "<";
+    QTest::newRow("HTML text: a slash") << "p.html"
+                                        << "<html><body>either /^ or</body></html>"
+                                        << "/";
+}
+
+void tst_JsFrameworkCompletion::otherLanguages()
+{
+    // The four plug-ins' characters outside their languages: the handlers decline, and the
+    // layer, for which the character opens nothing there, adds nothing either.
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    CTextPoint caret;
+    QVERIFY(Open(file, text, "CRJSACHandler", &caret));
+    const wchar_t typedText[] = {wchar_t(typed.at(0).unicode()), 0};
+    QCOMPARE(m_kit->CompletionTexts(m_pLast, caret, typedText), QStringList());
 }
 
 void tst_JsFrameworkCompletion::objectItems()
