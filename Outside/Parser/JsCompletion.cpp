@@ -175,6 +175,23 @@ bool CJsCompletion::IsOwnTrigger(const std::wstring &textBefore)
     return !textBefore.empty() && textBefore.back() == L'.' && AnalyzeJsAccess(textBefore).kind == SJsAccess::Member;
 }
 
+namespace {
+
+// The scopes and classes of the document's last pass when they were read from this very
+// text: a large file is not read again for every list. Null otherwise.
+std::shared_ptr<const SScriptScopes> PassScopes(IGRDocument &document, const std::wstring &text)
+{
+    auto *own = dynamic_cast<CGRDocument *>(&document);
+    if (!own)
+        return nullptr;
+    std::shared_ptr<const SScriptScopes> pass = own->GetStructure().ScriptScopes();
+    if (!pass || pass->text != text)
+        return nullptr;
+    return pass;
+}
+
+} // namespace
+
 std::vector<SJsClass> CJsCompletion::OtherClasses(IGRDocument *except)
 {
     std::vector<SJsClass> classes;
@@ -186,7 +203,9 @@ std::vector<SJsClass> CJsCompletion::OtherClasses(IGRDocument *except)
         const std::wstring language = ScriptLanguageOf(*document);
         if (language.empty())
             continue;
-        std::vector<SJsClass> found = BuildJsClasses(LanguageText(*document, language));
+        const std::wstring text = LanguageText(*document, language);
+        const std::shared_ptr<const SScriptScopes> pass = PassScopes(*document, text);
+        std::vector<SJsClass> found = pass ? pass->classes : BuildJsClasses(text);
         classes.insert(classes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
     return classes;
@@ -358,14 +377,7 @@ void CJsCompletion::AppendItems(IGRDocument &document,
     const SJsAccess access = AnalyzeJsAccess(text.substr(0, offset));
     if (access.kind == SJsAccess::None)
         return;
-    // The scopes and classes of the document's last pass when they were read from this
-    // very text: a large file is not read again for every list.
-    std::shared_ptr<const SScriptScopes> pass;
-    if (auto *own = dynamic_cast<CGRDocument *>(&document)) {
-        pass = own->GetStructure().ScriptScopes();
-        if (pass && pass->text != text)
-            pass.reset();
-    }
+    const std::shared_ptr<const SScriptScopes> pass = PassScopes(document, text);
     const std::vector<SJsClass> built = pass ? std::vector<SJsClass>() : BuildJsClasses(text);
     const std::vector<SJsClass> &classes = pass ? pass->classes : built;
     const CScopePtr scope = ScopeAt(pass ? pass->global : BuildJsScopes(text), offset);
