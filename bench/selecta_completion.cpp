@@ -53,16 +53,6 @@ QString MakePage(int size)
     return text + QStringLiteral("</body>\n</html>\n");
 }
 
-// The median and largest of times, in milliseconds.
-void Report(const char *what, const std::vector<double> &times, int items)
-{
-    std::printf("  %s (%d items): median %.2f ms, largest %.2f ms\n",
-                what,
-                items,
-                Bench::Median(times),
-                times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
-}
-
 struct STyped
 {
     std::vector<double> pass;
@@ -101,9 +91,9 @@ STyped TypeAndAsk(CPluginTestKit *kit,
 
 void Report(const STyped &typed)
 {
-    Report("the pass of the typing", typed.pass, typed.items);
-    Report("the list after it", typed.list, typed.items);
-    Report("both: the wait for the list", typed.together, typed.items);
+    Bench::ReportItems("the pass of the typing", typed.pass, typed.items);
+    Bench::ReportItems("the list after it", typed.list, typed.items);
+    Bench::ReportItems("both: the wait for the list", typed.together, typed.items);
 }
 
 } // namespace
@@ -190,11 +180,11 @@ int main(int argc, char **argv)
     std::printf(" %.2f MB script, after \"$('#x').\" in its middle:\n",
                 script.toUtf8().size() / 1e6);
     Report(jsTimes);
-    Report("Selecta's handler alone", ownTimes, own);
+    Bench::ReportItems("Selecta's handler alone", ownTimes, own);
     std::printf(" %.2f MB HTML page, after a blank in a start tag in its middle:\n",
                 page.toUtf8().size() / 1e6);
     Report(htmlTimes);
-    Report("Selecta's Mobile handler alone", mobileTimes, mobileOwn);
+    Bench::ReportItems("Selecta's Mobile handler alone", mobileTimes, mobileOwn);
     kit->Close(html);
     kit->Close(js);
     fixture.Stop();

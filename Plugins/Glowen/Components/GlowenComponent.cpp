@@ -5,6 +5,7 @@
 
 #include "Components/EJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
+#include "Components/EJSACHandler.h"
 
 namespace TE {
 namespace Glowen {
@@ -29,7 +30,8 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
                                return boost::make_shared<CEJSDynHelpHandler>(
                                    component ? &component->GetItemsGetter() : nullptr, app);
                            }});
-    traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CEJSProjectType>());

@@ -6,6 +6,7 @@
 
 #include "Components/RJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
+#include "Components/RJSACHandler.h"
 
 namespace TE {
 namespace Kinetra {
@@ -30,7 +31,8 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
                                return boost::make_shared<CRJSDynHelpHandler>(
                                    component ? &component->GetItemsGetter() : nullptr, app);
                            }});
-    traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
