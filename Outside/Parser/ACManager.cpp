@@ -161,6 +161,15 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
     // Edits typed a moment ago are parsed first: the symbols at the caret are current.
     m_pDocument->Refresh(false);
     readPlace();
+    // The layer adds its names and the libraries' items on an explicit request and on the
+    // characters it opens lists for itself; a request only a handler's character opened
+    // ("/", or "<" in a script) shows what the handlers give.
+    if (typed) {
+        const wchar_t c = typed[0];
+        const bool layerChar = c == L'>' || c == L':' || c == L'.' || c == L'<';
+        if (!layerChar || (script && c == L'<'))
+            quiet = true;
+    }
     ACItems items;
     for (const ACHandlerPtr &handler : handlers) {
         ACItems offered;

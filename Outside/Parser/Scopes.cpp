@@ -66,6 +66,33 @@ CTextPoint PointOf(const std::wstring &text, size_t offset)
     return CTextPoint(int(QString::fromStdWString(text.substr(lineStart, offset - lineStart)).size()), line);
 }
 
+// PointOf for many offsets of one text: its line starts are found once, so that a large
+// file's symbols do not each walk the text from its start.
+class CLinePoints
+{
+public:
+    explicit CLinePoints(const std::wstring &text)
+        : m_text(text)
+    {
+        m_starts.push_back(0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\n')
+                m_starts.push_back(i + 1);
+        }
+    }
+    CTextPoint At(size_t offset) const
+    {
+        const size_t clamped = std::min(offset, m_text.size());
+        const size_t line = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), clamped) - m_starts.begin()) - 1;
+        const size_t start = m_starts[line];
+        return CTextPoint(int(QString::fromStdWString(m_text.substr(start, offset - start)).size()), int(line));
+    }
+
+private:
+    const std::wstring &m_text;
+    std::vector<size_t> m_starts;
+};
+
 class CScopeEntry final : public ISymbolEntry
 {
 public:
@@ -475,11 +502,12 @@ CScopePtr BuildJsScopes(const std::wstring &text)
         }
         return global;
     };
-    auto symbolAt = [&text](const std::wstring &name, SScopeSymbol::EKind kind, size_t offset) {
+    const CLinePoints points(text);
+    auto symbolAt = [&points](const std::wstring &name, SScopeSymbol::EKind kind, size_t offset) {
         SScopeSymbol symbol;
         symbol.name = name;
         symbol.kind = kind;
-        symbol.place = PointOf(text, offset);
+        symbol.place = points.At(offset);
         return symbol;
     };
     for (size_t i = 0; i < tokens.size(); ++i) {

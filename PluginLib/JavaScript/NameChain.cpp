@@ -20,6 +20,18 @@ void ChopDot(std::wstring &part)
         part.pop_back();
 }
 
+void ChopBlanks(std::wstring &part)
+{
+    while (!part.empty() && IsBlank(part.back()))
+        part.pop_back();
+}
+
+// Whether a part is kept in the chain by the rules.
+bool Keep(const std::wstring &part, const SSplitRules &rules)
+{
+    return !(rules.dropThis && part == L"this");
+}
+
 } // namespace
 
 NameChain CollectNameChain(const std::wstring &text, int dot)
@@ -70,16 +82,21 @@ NameChain SplitNameChain(const std::wstring &text, int last, const SSplitRules &
         if (j < 0) {
             std::wstring part = text.substr(0, size_t(std::max(0, end + 1)));
             ChopDot(part);
-            if (!part.empty() || rules.keepEmptyRoot)
+            if (rules.trimBlanks)
+                ChopBlanks(part);
+            if ((!part.empty() || rules.keepEmptyRoot) && Keep(part, rules))
                 chain.push_back(part);
             break;
         }
         std::wstring part = text.substr(size_t(j + 1), size_t(std::max(0, end - j)));
         ChopDot(part);
+        if (rules.trimBlanks)
+            ChopBlanks(part);
         if (!part.empty() && !IsJsWordChar(text[size_t(j)])) {
             if (rules.secondDot)
                 ChopDot(part);
-            chain.push_back(part);
+            if (Keep(part, rules))
+                chain.push_back(part);
         }
         if (text[size_t(j)] != L'.')
             break;

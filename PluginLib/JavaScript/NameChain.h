@@ -39,6 +39,10 @@ struct SSplitRules
     // Take off a second trailing "." of a part preceded by a character that is no word
     // character.
     bool secondDot = true;
+    // A part that is exactly "this" is left out.
+    bool dropThis = false;
+    // Blanks and tabs between a name and its "." are taken off the part too.
+    bool trimBlanks = false;
 };
 NameChain
 SplitNameChain(const std::wstring &text, int last, const SSplitRules &rules = SSplitRules());

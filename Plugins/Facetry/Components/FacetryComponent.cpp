@@ -3,6 +3,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/ATSACHandler.h"
+
 namespace TE {
 namespace Facetry {
 
@@ -22,7 +24,8 @@ PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component)
     traits.frameworkFolder = L"/node_modules/@angular";
     traits.sites.push_back({L"CGoToATSSiteCmd", L"FacetrySiteAddress", L"https://facetry.dev/"});
     traits.help.push_back({L"CATSDynHelpHandler", {}});
-    traits.documents.push_back({L"CATSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CATSACHandler>(L"CATSACHandler", component));
     traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
     traits.projectType = [] {

@@ -3,6 +3,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/EJSACHandler.h"
+
 namespace TE {
 namespace Glowen {
 
@@ -22,7 +24,8 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.frameworkFolder = L"/node_modules/ember-cli";
     traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
     traits.help.push_back({L"CEJSDynHelpHandler", {}});
-    traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
     traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CEJSProjectType>());

@@ -4,6 +4,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Components/RJSACHandler.h"
+
 namespace TE {
 namespace Kinetra {
 
@@ -23,7 +25,8 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.frameworkFolder = L"/node_modules/react";
     traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
-    traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
     traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());

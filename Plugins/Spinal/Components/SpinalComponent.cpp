@@ -1,6 +1,7 @@
 #include "Components/SpinalComponent.h"
 
 #include "Components/BJSLibraryDownloader.h"
+#include "Components/BJSACHandler.h"
 
 namespace TE {
 namespace Spinal {
@@ -20,7 +21,8 @@ PluginLib::SJsPluginTraits SpinalTraits(CBJSComponent *component)
     traits.icons.push_back({L":/Spinal/res/spinal.ico", L"spinal"});
     traits.sites.push_back({L"CGoToBJSSiteCmd", L"SpinalSiteAddress", L"https://spinaljs.org/"});
     traits.help.push_back({L"CBJSDynHelpHandler", {}});
-    traits.documents.push_back({L"CBJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        PluginLib::FrameworkCompletionRow<CBJSACHandler>(L"CBJSACHandler", component));
     traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.downloader = [] { return std::make_unique<CBJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);
