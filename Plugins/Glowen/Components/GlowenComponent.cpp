@@ -4,6 +4,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Components/EJSACHandler.h"
+#include "Components/EJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Glowen {
@@ -26,7 +27,7 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
     traits.help.push_back({L"CEJSDynHelpHandler", {}});
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
-    traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CEJSFunctionTTHandler>(L"CEJSFunctionTTHandler", component));
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CEJSProjectType>());
     };

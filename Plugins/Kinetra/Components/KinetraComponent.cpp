@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Components/RJSACHandler.h"
+#include "Components/RJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Kinetra {
@@ -27,7 +28,7 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
     traits.help.push_back({L"CRJSDynHelpHandler", {}});
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
-    traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CRJSFunctionTTHandler>(L"CRJSFunctionTTHandler", component));
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
     };

@@ -2,6 +2,7 @@
 
 #include "Components/BJSLibraryDownloader.h"
 #include "Components/BJSACHandler.h"
+#include "Components/BJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Spinal {
@@ -23,7 +24,7 @@ PluginLib::SJsPluginTraits SpinalTraits(CBJSComponent *component)
     traits.help.push_back({L"CBJSDynHelpHandler", {}});
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CBJSACHandler>(L"CBJSACHandler", component));
-    traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CBJSFunctionTTHandler>(L"CBJSFunctionTTHandler", component));
     traits.downloader = [] { return std::make_unique<CBJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);
     if (component) {
