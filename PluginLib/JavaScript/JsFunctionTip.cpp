@@ -368,6 +368,7 @@ bool CJsApiFunctionTip::Prepare(int column, int line, bool)
     m_nColumn = column;
     m_nLine = line;
     m_sFunctionName.clear();
+    m_bChain = false;
     if (m_resolver == ETipResolver::Backbone)
         m_found.clear();
     m_sFunctionName = FindFunction(column, line);
