@@ -111,6 +111,8 @@ private slots:
     void byName();
     void anchorAndRange_data();
     void anchorAndRange();
+    void askedAtTheCall_data();
+    void askedAtTheCall();
     void badInput();
 
 private:
@@ -575,6 +577,49 @@ void tst_JsFrameworkTips::anchorAndRange()
     QCOMPARE(Place(tip->GetAnchor()) + QLatin1Char(' ') + Place(range.GetBegin()) + QLatin1Char(' ')
                  + Place(range.GetEnd()),
              places);
+}
+
+void tst_JsFrameworkTips::askedAtTheCall_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("Kinetra") << "CRJSFunctionTTHandler"
+                             << "js"
+                             << "x;\nReact.useState(^" << "useState";
+    QTest::newRow("Glowen, an inner call") << "CEJSFunctionTTHandler"
+                                           << "js"
+                                           << "foo(1, setState(a, ^" << "setState";
+    QTest::newRow("Spinal") << "CBJSFunctionTTHandler"
+                            << "js"
+                            << "Backbone.Model.extend(^" << "extend";
+    QTest::newRow("Facetry, after an argument") << "CATSFunctionTTHandler"
+                                                << "ts"
+                                                << "let r: Router;\nr.navigate(a, ^" << "navigate";
+    QTest::newRow("Kinetra, outside the call") << "CRJSFunctionTTHandler"
+                                               << "js"
+                                               << "React.useState(); ^" << "";
+}
+
+void tst_JsFrameworkTips::askedAtTheCall()
+{
+    // The layer's keyboard ask: after "(" or "," the handler is asked again at the end
+    // of the call's name.
+    QFETCH(QString, handler);
+    QFETCH(QString, extension);
+    QFETCH(QString, text);
+    QFETCH(QString, function);
+    CTextPoint caret;
+    const FunctionTTHandlerPtr tip = Open(extension, text, handler, &caret);
+    QVERIFY(tip);
+    auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(
+        m_kit->Parsed(m_pLast)->GetComponent(L"IFunctionHelpTTManager").get());
+    QVERIFY(manager);
+    const FunctionTTHandlerPtr found = manager->FindHandler(caret, true);
+    QCOMPARE(found == tip, !function.isEmpty());
+    if (found)
+        QCOMPARE(Q(dynamic_cast<CJsApiFunctionTip *>(found.get())->GetFunctionName()), function);
 }
 
 void tst_JsFrameworkTips::badInput()
