@@ -1,12 +1,16 @@
 #pragma once
 // What the benchmarks in the plug-in test kit share: a document's completion handler by
-// name, and the milliseconds of rounds of one step.
+// name, the milliseconds of rounds of one step, and their line of the report.
+
+#include "BenchSupport.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,16 @@ template <class Step> std::vector<double> Milliseconds(int rounds, Step step)
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return times;
+}
+
+// "  what (n items): median m ms, largest l ms".
+inline void ReportItems(const char *what, const std::vector<double> &times, int items)
+{
+    std::printf("  %s (%d items): median %.2f ms, largest %.2f ms\n",
+                what,
+                items,
+                Median(times),
+                times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
 }
 
 } // namespace Bench

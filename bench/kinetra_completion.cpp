@@ -41,15 +41,6 @@ QString MakeScript(int size)
     return text;
 }
 
-void Report(const char *what, const std::vector<double> &times, int items)
-{
-    std::printf("  %s (%d items): median %.2f ms, largest %.2f ms\n",
-                what,
-                items,
-                Bench::Median(times),
-                times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
-}
-
 // The list and the handler's part at the caret, typed with the character.
 void Measure(
     CPluginTestKit *kit, CTesselDoc *js, const CTextPoint &caret, int rounds, const char *what)
@@ -67,8 +58,8 @@ void Measure(
         own = int(items.size());
     });
     std::printf(" after \"%s\":\n", what);
-    Report("the whole list", times, listed);
-    Report("Kinetra's handler alone", ownTimes, own);
+    Bench::ReportItems("the whole list", times, listed);
+    Bench::ReportItems("Kinetra's handler alone", ownTimes, own);
 }
 
 } // namespace

@@ -48,15 +48,6 @@ QString MakePage(int size)
     return text + QStringLiteral("</body>\n</html>\n");
 }
 
-void Report(const char *what, const std::vector<double> &times, int items)
-{
-    std::printf("  %s (%d items): median %.2f ms, largest %.2f ms\n",
-                what,
-                items,
-                Bench::Median(times),
-                times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,12 +122,12 @@ int main(int argc, char **argv)
     std::printf("Selecta completion, %d rounds (target: under 50 ms median)\n", rounds);
     std::printf(" %.2f MB script, after \"$('#x').\" in its middle:\n",
                 script.toUtf8().size() / 1e6);
-    Report("the whole list", jsTimes, listed);
-    Report("Selecta's handler alone", ownTimes, own);
+    Bench::ReportItems("the whole list", jsTimes, listed);
+    Bench::ReportItems("Selecta's handler alone", ownTimes, own);
     std::printf(" %.2f MB HTML page, after a blank in a start tag in its middle:\n",
                 page.toUtf8().size() / 1e6);
-    Report("the whole list", htmlTimes, attributes);
-    Report("Selecta's Mobile handler alone", mobileTimes, mobileOwn);
+    Bench::ReportItems("the whole list", htmlTimes, attributes);
+    Bench::ReportItems("Selecta's Mobile handler alone", mobileTimes, mobileOwn);
     kit->Close(html);
     kit->Close(js);
     fixture.Stop();

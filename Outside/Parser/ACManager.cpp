@@ -129,6 +129,8 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
     };
     // Where the caret is in HTML or a style sheet; the text before it may run over lines.
     auto markupPlace = [&]() { return MarkupPlaceAt(*m_pDocument, language, caret); };
+    // Whether the typed character opens the layer's own list here.
+    bool ownTrigger = false;
     if (typed) {
         bool trigger = false;
         // Every handler is asked, also after one said yes.
@@ -144,32 +146,28 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
         // ":" in QSS selectors. Other keys cost nothing here, so typing stays free of
         // parsing.
         const wchar_t c = typed[0];
-        if (!trigger && (c == L'>' || c == L':' || c == L'.' || c == L'<')) {
+        if (c == L'>' || c == L':' || c == L'.' || c == L'<') {
             readPlace();
             if (quiet)
-                trigger = false;
+                ownTrigger = false;
             else if (php)
-                trigger = (c == L'>' || c == L':') && CPhpCompletion::IsOwnTrigger(before);
+                ownTrigger = (c == L'>' || c == L':') && CPhpCompletion::IsOwnTrigger(before);
             else if (script)
-                trigger = c == L'.' && CJsCompletion::IsOwnTrigger(before);
+                ownTrigger = c == L'.' && CJsCompletion::IsOwnTrigger(before);
             else if ((c == L'<' && language == L"HTML") || (c == L':' && language == L"QSS"))
-                trigger = markupPlace().kind != SMarkupPlace::None;
+                ownTrigger = markupPlace().kind != SMarkupPlace::None;
         }
-        if (!trigger)
+        if (!trigger && !ownTrigger)
             return {};
     }
     // Edits typed a moment ago are parsed first: the symbols at the caret are current.
     m_pDocument->Refresh(false);
     readPlace();
-    // The layer adds its names and the libraries' items on an explicit request and on the
-    // characters it opens lists for itself; a request only a handler's character opened
-    // ("/", or "<" in a script) shows what the handlers give.
-    if (typed) {
-        const wchar_t c = typed[0];
-        const bool layerChar = c == L'>' || c == L':' || c == L'.' || c == L'<';
-        if (!layerChar || (script && c == L'<'))
-            quiet = true;
-    }
+    // The layer adds its names and the libraries' items on an explicit request and where
+    // the typed character opens its own list; a request only handlers opened ("<" or "/"
+    // in a script, "." in PHP code) shows what the handlers give.
+    if (typed && !ownTrigger)
+        quiet = true;
     ACItems items;
     for (const ACHandlerPtr &handler : handlers) {
         ACItems offered;

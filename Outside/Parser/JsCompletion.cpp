@@ -3,6 +3,8 @@
 #include "Interface/IGRStructure.h"
 #include "Outside/Parser/ACItems.h"
 #include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/DocStructure.h"
+#include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/Scopes.h"
 
 #include <boost/make_shared.hpp>
@@ -173,6 +175,23 @@ bool CJsCompletion::IsOwnTrigger(const std::wstring &textBefore)
     return !textBefore.empty() && textBefore.back() == L'.' && AnalyzeJsAccess(textBefore).kind == SJsAccess::Member;
 }
 
+namespace {
+
+// The scopes and classes of the document's last pass when they were read from this very
+// text: a large file is not read again for every list. Null otherwise.
+std::shared_ptr<const SScriptScopes> PassScopes(IGRDocument &document, const std::wstring &text)
+{
+    auto *own = dynamic_cast<CGRDocument *>(&document);
+    if (!own)
+        return nullptr;
+    std::shared_ptr<const SScriptScopes> pass = own->GetStructure().ScriptScopes();
+    if (!pass || pass->text != text)
+        return nullptr;
+    return pass;
+}
+
+} // namespace
+
 std::vector<SJsClass> CJsCompletion::OtherClasses(IGRDocument *except)
 {
     std::vector<SJsClass> classes;
@@ -184,7 +203,9 @@ std::vector<SJsClass> CJsCompletion::OtherClasses(IGRDocument *except)
         const std::wstring language = ScriptLanguageOf(*document);
         if (language.empty())
             continue;
-        std::vector<SJsClass> found = BuildJsClasses(LanguageText(*document, language));
+        const std::wstring text = LanguageText(*document, language);
+        const std::shared_ptr<const SScriptScopes> pass = PassScopes(*document, text);
+        std::vector<SJsClass> found = pass ? pass->classes : BuildJsClasses(text);
         classes.insert(classes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
     return classes;
@@ -356,8 +377,10 @@ void CJsCompletion::AppendItems(IGRDocument &document,
     const SJsAccess access = AnalyzeJsAccess(text.substr(0, offset));
     if (access.kind == SJsAccess::None)
         return;
-    const std::vector<SJsClass> classes = BuildJsClasses(text);
-    const CScopePtr scope = ScopeAt(BuildJsScopes(text), offset);
+    const std::shared_ptr<const SScriptScopes> pass = PassScopes(document, text);
+    const std::vector<SJsClass> built = pass ? std::vector<SJsClass>() : BuildJsClasses(text);
+    const std::vector<SJsClass> &classes = pass ? pass->classes : built;
+    const CScopePtr scope = ScopeAt(pass ? pass->global : BuildJsScopes(text), offset);
 
     if (access.kind == SJsAccess::Names) {
         std::set<std::wstring> seen;

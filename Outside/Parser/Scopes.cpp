@@ -83,9 +83,12 @@ public:
     CTextPoint At(size_t offset) const
     {
         const size_t clamped = std::min(offset, m_text.size());
-        const size_t line = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), clamped) - m_starts.begin()) - 1;
+        const size_t line
+            = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), clamped) - m_starts.begin())
+              - 1;
         const size_t start = m_starts[line];
-        return CTextPoint(int(QString::fromStdWString(m_text.substr(start, offset - start)).size()), int(line));
+        return CTextPoint(int(QString::fromStdWString(m_text.substr(start, offset - start)).size()),
+                          int(line));
     }
 
 private:

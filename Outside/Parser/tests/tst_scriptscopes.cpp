@@ -66,6 +66,7 @@ private slots:
     void scopeAtCaret();
     void sameNamedCallbacks();
     void oncePerPass();
+    void symbolPlaces();
     void badInput_data();
     void badInput();
 
@@ -230,6 +231,32 @@ void TestScriptScopes::oncePerPass()
     QVERIFY(structure.ScriptScopes().get() != first.get());
     QCOMPARE(ScopeAt(*document, L"JS", PointOf(edited, QStringLiteral("b ="))),
              QStringLiteral("g: b=2:"));
+}
+
+void TestScriptScopes::symbolPlaces()
+{
+    // Each symbol at its name, lines counted from the text's start, columns in UTF-16
+    // units (the astral letter before "b" counts two).
+    const QString text = QStringLiteral("var a = 1;\n\n  let \U0001D400b = 2;\n"
+                                        "function f(p) {\n  var q = 3; @\n}\nclass C {}\n");
+    QString copy = text;
+    const CTextPoint caret = Caret(copy);
+    auto document = Parsed(copy, QStringLiteral("JS"));
+    std::vector<SEnclosingSymbol> symbols;
+    document->GetLanguageRanges()->GetSymbolsAt(symbols, L"JS", caret);
+    auto *table = dynamic_cast<IScopeTable *>(m_pParser->GetSymbolStore()->GetTable(1));
+    QVERIFY(table);
+    QStringList places;
+    for (ScopePtr at = table->GetScope(*document, symbols); at; at = at->GetParent()) {
+        for (const SScopeSymbol &symbol : table->GetScopeSymbols(at))
+            places << QStringLiteral("%1@%2,%3")
+                          .arg(Q(symbol.name))
+                          .arg(symbol.place.x)
+                          .arg(symbol.place.y);
+    }
+    places.sort();
+    QCOMPARE(places.join(QLatin1Char(' ')),
+             QStringLiteral("C@6,6 a@4,0 f@9,3 p@11,3 q@6,4 \U0001D400b@6,2"));
 }
 
 void TestScriptScopes::badInput_data()

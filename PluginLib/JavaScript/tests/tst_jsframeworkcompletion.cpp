@@ -7,6 +7,7 @@
 #include "App/Document/TesselDoc.h"
 #include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "Components/RJSACHandler.h"
 #include "Interface/IPlugin.h"
 #include "PluginLib/JavaScript/FrameworkACHandler.h"
 
@@ -117,10 +118,13 @@ private slots:
     void facetryNameLeft();
     void kinetraCharacters_data();
     void kinetraCharacters();
+    void otherLanguages_data();
+    void otherLanguages();
     void objectItems();
     void badInput_data();
     void badInput();
     void closedDocument();
+    void emptyModel();
 
 private:
     void Columns();
@@ -476,6 +480,36 @@ void tst_JsFrameworkCompletion::kinetraCharacters()
     QVERIFY(listed.contains(QStringLiteral("React")));
 }
 
+void tst_JsFrameworkCompletion::otherLanguages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("PHP: a concatenation's dot") << "p.php"
+                                                << "<?php $alpha = 'a'; $b = $alpha .^ 'b';"
+                                                << ".";
+    QTest::newRow("PHP: a comparison") << "p.php"
+                                       << "<?php $alpha = 1; $b = $alpha <^ 2;"
+                                       << "<";
+    QTest::newRow("HTML text: a slash") << "p.html"
+                                        << "<html><body>either /^ or</body></html>"
+                                        << "/";
+}
+
+void tst_JsFrameworkCompletion::otherLanguages()
+{
+    // The four plug-ins' characters outside their languages: the handlers decline, and the
+    // layer, for which the character opens nothing there, adds nothing either.
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    CTextPoint caret;
+    QVERIFY(Open(file, text, "CRJSACHandler", &caret));
+    const wchar_t typedText[] = {wchar_t(typed.at(0).unicode()), 0};
+    QCOMPARE(m_kit->CompletionTexts(m_pLast, caret, typedText), QStringList());
+}
+
 void tst_JsFrameworkCompletion::objectItems()
 {
     // The members reached through a name given by the host.
@@ -553,6 +587,26 @@ void tst_JsFrameworkCompletion::closedDocument()
     handler->GetItems(items, caret.x, caret.y);
     QCOMPARE(Texts(items), QString());
     QVERIFY(!handler->FillItems(caret.x, caret.y));
+}
+
+void tst_JsFrameworkCompletion::emptyModel()
+{
+    // Kinetra's handler over a model that read nothing: no items anywhere.
+    TE::Kinetra::CRJSACItemsGetter empty;
+    for (const char *text : {"React.^",
+                             "useSt^",
+                             "var c = new React.Component();\nc.^",
+                             "x.foo('^');",
+                             "React.Component.^"}) {
+        CTextPoint caret;
+        QVERIFY(Open(QStringLiteral("e.js"), QString::fromLatin1(text), "CRJSACHandler", &caret));
+        TE::Kinetra::CRJSACHandler handler(empty, m_kit->Parsed(m_pLast), m_kit->App());
+        TE::SyntaxParser::ACItems items;
+        if (handler.FillItems(caret.x, caret.y))
+            handler.GetItems(items, caret.x, caret.y);
+        handler.GetItemsForName(items, L"React", 0, 0);
+        QCOMPARE(Texts(items), QString());
+    }
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsFrameworkCompletion)

@@ -42,6 +42,48 @@ QString Dump(const SRun &run, int index)
     return QString::fromUtf8(QJsonDocument(resultAt(run, index)).toJson());
 }
 
+const QString kDoc = QStringLiteral("doc");
+
+// Runs the program in a sandbox with the four plug-ins, those in on switched on, over a
+// file of that name and content opened as kDoc (steps 0 and 1), then the steps, then a
+// save when saved is given, which gets the file's bytes. False, with a warning, when the
+// run fails or the probe did not do every step.
+bool Run(const QStringList &on,
+         const QString &name,
+         const QByteArray &content,
+         const QJsonArray &more,
+         SRun &run,
+         QByteArray *saved = nullptr)
+{
+    QTemporaryDir dir;
+    AppSandbox box;
+    const QString path = dir.filePath(name);
+    if (!dir.isValid() || !writeAll(path, content) || !Install(box, on)) {
+        qWarning("no sandbox");
+        return false;
+    }
+    QJsonArray steps{open(path, kDoc), waitMs(300)};
+    for (const QJsonValue &step : more)
+        steps.append(step);
+    if (saved)
+        steps.append(onDoc(QStringLiteral("save"), kDoc));
+    run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    if (!run.ok || run.results.size() != steps.size()) {
+        qWarning("%s", run.stderrText.right(3000).constData());
+        return false;
+    }
+    QFile file(path);
+    if (saved && file.open(QIODevice::ReadOnly))
+        *saved = file.readAll();
+    return messageTexts(run).isEmpty();
+}
+
+// The entries of the list a step showed.
+QStringList Listed(const SRun &run, int index)
+{
+    return textsOf(resultAt(run, index).value(QStringLiteral("entries")));
+}
+
 } // namespace
 
 class tst_JsFrameworkCompletionProgram : public QObject
@@ -57,138 +99,95 @@ private slots:
 
 void tst_JsFrameworkCompletionProgram::kinetra()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("app.js"));
-    QVERIFY(writeAll(script, "\nvar a = 1, b = 2, x = 4;\n\n\n"));
-    AppSandbox box;
-    QVERIFY(Install(box, {QStringLiteral("Kinetra")}));
-    const QString js = QStringLiteral("js");
     const QJsonArray steps{
-        open(script, js),                        // 0
-        waitMs(300),                             // 1
-        setLine(js, 0, QStringLiteral("React")), // 2
-        setCaret(js, 0, 5),
-        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")), // 4
-        completeStep(js,
+        setLine(kDoc, 0, QStringLiteral("React")), // 2
+        setCaret(kDoc, 0, 5),
+        completeStep(kDoc, {QStringLiteral(".")}, QStringLiteral("list")), // 4
+        completeStep(kDoc,
                      {QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("e")},
                      QStringLiteral("list"),
                      QStringLiteral("useState")), // 5
-        setLine(js, 2, QStringLiteral("var c = a ")),
-        setCaret(js, 2, 10),
-        completeStep(js, {QStringLiteral("<")}), // 8
-        setLine(js, 3, QStringLiteral("var d = x ")),
-        setCaret(js, 3, 10),
-        completeStep(js, {QStringLiteral("/")}), // 11
-        onDoc(QStringLiteral("save"), js),       // 12
+        setLine(kDoc, 2, QStringLiteral("var c = a ")),
+        setCaret(kDoc, 2, 10),
+        completeStep(kDoc, {QStringLiteral("<")}), // 8
+        setLine(kDoc, 3, QStringLiteral("var d = x ")),
+        setCaret(kDoc, 3, 10),
+        completeStep(kDoc, {QStringLiteral("/")}), // 11
     };
-    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
-    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(run.results.size(), steps.size());
-    const QStringList listed = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
+    SRun run;
+    QByteArray saved;
+    QVERIFY(Run({QStringLiteral("Kinetra")},
+                QStringLiteral("app.js"),
+                "\nvar a = 1, b = 2, x = 4;\n\n\n",
+                steps,
+                run,
+                &saved));
     for (const char *name : {"useState", "Component", "createElement"})
-        QVERIFY2(listed.contains(QLatin1String(name)), qPrintable(name + Dump(run, 4)));
+        QVERIFY2(Listed(run, 4).contains(QLatin1String(name)), qPrintable(name + Dump(run, 4)));
     QVERIFY2(resultAt(run, 5).value(QStringLiteral("chosen")).toBool(), qPrintable(Dump(run, 5)));
-    QVERIFY2(!resultAt(run, 8).value(QStringLiteral("listVisible")).toBool(),
-             qPrintable(Dump(run, 8)));
-    QVERIFY2(!resultAt(run, 11).value(QStringLiteral("listVisible")).toBool(),
-             qPrintable(Dump(run, 11)));
-    QFile saved(script);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(),
+    for (int step : {8, 11})
+        QVERIFY2(!resultAt(run, step).value(QStringLiteral("listVisible")).toBool(),
+                 qPrintable(Dump(run, step)));
+    QCOMPARE(saved,
              QByteArray("React.useState()\nvar a = 1, b = 2, x = 4;\nvar c = a <\nvar d = x /\n"));
-    QCOMPARE(messageTexts(run), QStringList());
 }
 
 void tst_JsFrameworkCompletionProgram::glowenAndSpinal()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("app.js"));
-    QVERIFY(writeAll(script, "\n\n"));
-    AppSandbox box;
-    QVERIFY(Install(box, {QStringLiteral("Glowen"), QStringLiteral("Spinal")}));
-    const QString js = QStringLiteral("js");
     const QJsonArray steps{
-        open(script, js),                        // 0
-        waitMs(300),                             // 1
-        setLine(js, 0, QStringLiteral("Ember")), // 2
-        setCaret(js, 0, 5),
-        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")), // 4
-        completeStep(js, {QStringLiteral("Escape")}, QStringLiteral("noList")),
-        setLine(js, 1, QStringLiteral("Backbone")), // 6
-        setCaret(js, 1, 8),
-        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")), // 8
-        completeStep(js, {QStringLiteral("Escape")}, QStringLiteral("noList")),
+        setLine(kDoc, 0, QStringLiteral("Ember")), // 2
+        setCaret(kDoc, 0, 5),
+        completeStep(kDoc, {QStringLiteral(".")}, QStringLiteral("list")), // 4
+        completeStep(kDoc, {QStringLiteral("Escape")}, QStringLiteral("noList")),
+        setLine(kDoc, 1, QStringLiteral("Backbone")), // 6
+        setCaret(kDoc, 1, 8),
+        completeStep(kDoc, {QStringLiteral(".")}, QStringLiteral("list")), // 8
+        completeStep(kDoc, {QStringLiteral("Escape")}, QStringLiteral("noList")),
     };
-    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
-    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(run.results.size(), steps.size());
-    QVERIFY2(textsOf(resultAt(run, 4).value(QStringLiteral("entries")))
-                 .contains(QStringLiteral("Component")),
-             qPrintable(Dump(run, 4)));
-    QVERIFY2(textsOf(resultAt(run, 8).value(QStringLiteral("entries")))
-                 .contains(QStringLiteral("Model")),
-             qPrintable(Dump(run, 8)));
-    QCOMPARE(messageTexts(run), QStringList());
+    SRun run;
+    QVERIFY(Run({QStringLiteral("Glowen"), QStringLiteral("Spinal")},
+                QStringLiteral("app.js"),
+                "\n\n",
+                steps,
+                run));
+    QVERIFY2(Listed(run, 4).contains(QStringLiteral("Component")), qPrintable(Dump(run, 4)));
+    QVERIFY2(Listed(run, 8).contains(QStringLiteral("Model")), qPrintable(Dump(run, 8)));
 }
 
 void tst_JsFrameworkCompletionProgram::facetry()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("app.ts"));
-    QVERIFY(writeAll(script, "let r: Router;\n\n"));
-    AppSandbox box;
-    QVERIFY(Install(box, {QStringLiteral("Facetry")}));
-    const QString ts = QStringLiteral("ts");
     const QJsonArray steps{
-        open(script, ts),                    // 0
-        waitMs(300),                         // 1
-        setLine(ts, 1, QStringLiteral("r")), // 2
-        setCaret(ts, 1, 1),
-        completeStep(ts, {QStringLiteral(".")}, QStringLiteral("list")), // 4
-        completeStep(ts,
+        setLine(kDoc, 1, QStringLiteral("r")), // 2
+        setCaret(kDoc, 1, 1),
+        completeStep(kDoc, {QStringLiteral(".")}, QStringLiteral("list")), // 4
+        completeStep(kDoc,
                      {QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("v")},
                      QStringLiteral("list"),
                      QStringLiteral("navigate")), // 5
-        onDoc(QStringLiteral("save"), ts),        // 6
     };
-    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
-    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(run.results.size(), steps.size());
-    QVERIFY2(textsOf(resultAt(run, 4).value(QStringLiteral("entries")))
-                 .contains(QStringLiteral("navigate")),
-             qPrintable(Dump(run, 4)));
-    QFile saved(script);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("let r: Router;\nr.navigate()\n"));
-    QCOMPARE(messageTexts(run), QStringList());
+    SRun run;
+    QByteArray saved;
+    QVERIFY(Run({QStringLiteral("Facetry")},
+                QStringLiteral("app.ts"),
+                "let r: Router;\n\n",
+                steps,
+                run,
+                &saved));
+    QVERIFY2(Listed(run, 4).contains(QStringLiteral("navigate")), qPrintable(Dump(run, 4)));
+    QCOMPARE(saved, QByteArray("let r: Router;\nr.navigate()\n"));
 }
 
 void tst_JsFrameworkCompletionProgram::allOff()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("app.js"));
-    QVERIFY(writeAll(script, "\n"));
-    AppSandbox box;
-    QVERIFY(Install(box, {}));
-    const QString js = QStringLiteral("js");
     const QJsonArray steps{
-        open(script, js),                        // 0
-        waitMs(300),                             // 1
-        setLine(js, 0, QStringLiteral("React")), // 2
-        setCaret(js, 0, 5),
-        completeStep(js, {QStringLiteral(".")}), // 4
+        setLine(kDoc, 0, QStringLiteral("React")), // 2
+        setCaret(kDoc, 0, 5),
+        completeStep(kDoc, {QStringLiteral(".")}), // 4
     };
-    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
-    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(run.results.size(), steps.size());
-    const QStringList listed = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
+    SRun run;
+    QVERIFY(Run({}, QStringLiteral("app.js"), "\n", steps, run));
     for (const char *name : {"useState", "Component", "createElement"})
-        QVERIFY2(!listed.contains(QLatin1String(name)), qPrintable(name + Dump(run, 4)));
-    QCOMPARE(messageTexts(run), QStringList());
+        QVERIFY2(!Listed(run, 4).contains(QLatin1String(name)), qPrintable(name + Dump(run, 4)));
 }
 
 QTEST_GUILESS_MAIN(tst_JsFrameworkCompletionProgram)
