@@ -114,6 +114,8 @@ private slots:
     void askedAtTheCall_data();
     void askedAtTheCall();
     void badInput();
+    // Last: switches the plug-ins off.
+    void switchedOff();
 
 private:
     // Opens the text (caret at "^") as a file with that extension; the document's tooltip
@@ -587,19 +589,24 @@ void tst_JsFrameworkTips::askedAtTheCall_data()
     QTest::addColumn<QString>("function");
     QTest::newRow("Kinetra") << "CRJSFunctionTTHandler"
                              << "js"
-                             << "x;\nReact.useState(^" << "useState";
+                             << "x;\nReact.useState(^"
+                             << "useState";
     QTest::newRow("Glowen, an inner call") << "CEJSFunctionTTHandler"
                                            << "js"
-                                           << "foo(1, setState(a, ^" << "setState";
+                                           << "foo(1, setState(a, ^"
+                                           << "setState";
     QTest::newRow("Spinal") << "CBJSFunctionTTHandler"
                             << "js"
-                            << "Backbone.Model.extend(^" << "extend";
+                            << "Backbone.Model.extend(^"
+                            << "extend";
     QTest::newRow("Facetry, after an argument") << "CATSFunctionTTHandler"
                                                 << "ts"
-                                                << "let r: Router;\nr.navigate(a, ^" << "navigate";
+                                                << "let r: Router;\nr.navigate(a, ^"
+                                                << "navigate";
     QTest::newRow("Kinetra, outside the call") << "CRJSFunctionTTHandler"
                                                << "js"
-                                               << "React.useState(); ^" << "";
+                                               << "React.useState(); ^"
+                                               << "";
 }
 
 void tst_JsFrameworkTips::askedAtTheCall()
@@ -655,6 +662,38 @@ void tst_JsFrameworkTips::badInput()
             QVERIFY(!tip->Prepare(caret.x, caret.y));
         } catch (...) {
         }
+    }
+}
+
+void tst_JsFrameworkTips::switchedOff()
+{
+    // Switching a plug-in off takes its handler out of the open documents by its name.
+    CTextPoint caret;
+    QVERIFY(Open(QStringLiteral("js"),
+                 QStringLiteral("^"),
+                 QStringLiteral("CRJSFunctionTTHandler"),
+                 &caret));
+    auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(
+        m_kit->Parsed(m_pLast)->GetComponent(L"IFunctionHelpTTManager").get());
+    QVERIFY(manager);
+    const auto names = [manager] {
+        QStringList out;
+        for (const FunctionTTHandlerPtr &tip : manager->GetHandlers())
+            out << Q(tip->GetName());
+        return out;
+    };
+    const struct
+    {
+        const wchar_t *plugin;
+        const char *handler;
+    } plugs[] = {{L"Kinetra Plugin", "CRJSFunctionTTHandler"},
+                 {L"Glowen Plugin", "CEJSFunctionTTHandler"},
+                 {L"Spinal Plugin", "CBJSFunctionTTHandler"},
+                 {L"Facetry Plugin", "CATSFunctionTTHandler"}};
+    for (const auto &plug : plugs) {
+        QVERIFY(names().contains(QLatin1String(plug.handler)));
+        m_kit->App()->GetPlugin(plug.plugin)->GetActivateHandlers().front()->Activate(false);
+        QVERIFY2(!names().contains(QLatin1String(plug.handler)), qPrintable(names().join(' ')));
     }
 }
 
