@@ -366,7 +366,8 @@ void tst_JsFrameworkTips::keptOutsideScript()
     QVERIFY(tip->Prepare(caret.x, caret.y));
     const QString text = Q(tip->GetText());
     QVERIFY(!text.isEmpty());
-    QVERIFY(!tip->Prepare(7, 2));
+    // On the "p" of the style sheet.
+    QVERIFY(!tip->Prepare(16, 2));
     QCOMPARE(Q(api->GetFunctionName()), QStringLiteral("foo"));
     QCOMPARE(api->GetColumn(), caret.x);
     QCOMPARE(api->GetLine(), caret.y);
