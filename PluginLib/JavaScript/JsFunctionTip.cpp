@@ -1,6 +1,7 @@
 #include "JavaScript/JsFunctionTip.h"
 
 #include "JavaScript/DeclaredType.h"
+#include "JavaScript/FrameworkACHandler.h"
 #include "JavaScript/JsContext.h"
 
 #include "Interface/IApplication.h"
@@ -289,28 +290,18 @@ std::wstring WriteParentChainTip(const SACMember &entry)
 
 namespace {
 
+// The completion rows' splits: a tooltip reads its chain as the plug-in's completion does.
 SACRules SplitRulesOf(ETipResolver resolver)
 {
-    SACRules rules;
     switch (resolver) {
     case ETipResolver::Chain:
-        rules.split.keepEmptyRoot = true;
-        rules.split.secondDot = true;
-        rules.split.trimBlanks = true;
-        break;
+        return ChainRules();
     case ETipResolver::Backbone:
-        rules.split.keepEmptyRoot = false;
-        rules.split.secondDot = false;
-        rules.split.dropThis = true;
-        rules.split.trimBlanks = true;
-        break;
+        return SpinalRules();
     case ETipResolver::ParentChain:
-        rules.split.keepEmptyRoot = false;
-        rules.split.secondDot = false;
-        rules.split.trimBlanks = true;
-        break;
+        return FacetryRules();
     }
-    return rules;
+    return SACRules();
 }
 
 bool IsScript(const std::wstring &language)
