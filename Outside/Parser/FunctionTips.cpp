@@ -58,9 +58,39 @@ Editor::CViewIterator ViewIteratorAt(Editor::IViewEdit *edit, const CTextPoint &
     return it;
 }
 
+// The caret's line and this many above it are read for the call the caret is in.
+constexpr int kCallLinesAbove = 10;
+
+// Where the name before the innermost "(" left open in the text ends (blanks between the
+// name and its "(" passed over); false when no "(" is open or no name stands before it.
+bool OpenCallNameEnd(const std::wstring &text, size_t &end)
+{
+    int depth = 0;
+    for (size_t i = text.size(); i-- > 0;) {
+        if (text[i] == L')') {
+            ++depth;
+        } else if (text[i] == L'(') {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            size_t j = i;
+            while (j > 0 && (text[j - 1] == L' ' || text[j - 1] == L'\t'))
+                --j;
+            if (j == 0 || !IsWordChar(QChar(text[j - 1])))
+                return false;
+            end = j;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-std::wstring SignatureHtml(const std::wstring &signature, const std::vector<std::wstring> &parameters, int current)
+std::wstring SignatureHtml(const std::wstring &signature,
+                           const std::vector<std::wstring> &parameters,
+                           int current)
 {
     const size_t open = signature.find(L'(');
     if (open == std::wstring::npos)
@@ -139,7 +169,9 @@ bool CPhpFunctionTTHandler::Prepare(int column, int line, bool onlyArguments)
         return false;
     std::wstring cls;
     if (!call.target.empty()) {
-        cls = m_php.ClassOf(m_document, PositionOf(text, call.nameStart, firstLine), call.target,
+        cls = m_php.ClassOf(m_document,
+                            PositionOf(text, call.nameStart, firstLine),
+                            call.target,
                             reader->GetText(CTextPoint(0, 0), end));
         if (cls.empty())
             return false;
@@ -250,7 +282,36 @@ FunctionTTHandlerPtr CFunctionHelpTTManager::FindHandler(const CTextPoint &pos, 
             // Skipped for this request.
         }
     }
+    // At the caret after "(" or "," the word there is no call's name: the handlers that
+    // read only the name at a position are asked again at the end of the name of the
+    // call the caret is in.
+    CTextPoint name;
+    if (!onlyArguments || !CallNameBefore(pos, name) || name == pos)
+        return {};
+    for (const FunctionTTHandlerPtr &handler : m_handlers) {
+        try {
+            if (handler->Prepare(name.x, name.y, false))
+                return handler;
+        } catch (...) {
+            // Skipped for this request.
+        }
+    }
     return {};
+}
+
+bool CFunctionHelpTTManager::CallNameBefore(const CTextPoint &pos, CTextPoint &name) const
+{
+    boost::shared_ptr<IReader> reader = m_pDocument ? m_pDocument->GetReader() : nullptr;
+    if (!reader || pos.y < 0 || pos.x < 0 || pos.y >= reader->GetLinesCount())
+        return false;
+    const int firstLine = std::max(0, pos.y - kCallLinesAbove);
+    const CTextPoint end(std::min(pos.x, reader->GetLineLength(pos.y)), pos.y);
+    const std::wstring text = reader->GetText(CTextPoint(0, firstLine), end);
+    size_t nameEnd = 0;
+    if (!OpenCallNameEnd(text, nameEnd))
+        return false;
+    name = PositionOf(text, nameEnd, firstLine);
+    return true;
 }
 
 // --- CFunctionToolTips ---------------------------------------------------------------------
@@ -261,8 +322,10 @@ bool CFunctionToolTips::Ask(const CTextPoint &pos, bool onlyArguments, bool mous
     SDK::IStandartDocument *document = edit ? edit->GetDocument() : nullptr;
     if (!document || !m_pApp)
         return false;
-    auto parser = boost::dynamic_pointer_cast<IParserComponent>(m_pApp->GetComponent(L"IParserComponent"));
-    GRDocumentPtr parsed = parser ? parser->GetDocManager()->FindDocument(document) : GRDocumentPtr();
+    auto parser
+        = boost::dynamic_pointer_cast<IParserComponent>(m_pApp->GetComponent(L"IParserComponent"));
+    GRDocumentPtr parsed
+        = parser ? parser->GetDocManager()->FindDocument(document) : GRDocumentPtr();
     if (!parsed)
         return false;
     for (const auto &component : parsed->GetComponents(L"IFunctionHelpTTManager")) {
@@ -287,7 +350,8 @@ bool CFunctionToolTips::Ask(const CTextPoint &pos, bool onlyArguments, bool mous
                     Editor::IScroller *scroller = edit->GetPositioning()->GetScroller();
                     const QRect first = edit->GetCharRect(a);
                     const QRect last = edit->GetCharRect(b);
-                    m_hot = QRect(scroller->WidgetToText(first.topLeft()), scroller->WidgetToText(last.bottomLeft()));
+                    m_hot = QRect(scroller->WidgetToText(first.topLeft()),
+                                  scroller->WidgetToText(last.bottomLeft()));
                 }
             }
             return true;

@@ -22,7 +22,9 @@ class IGRDocument;
 
 // The signature as HTML with the parameter of that index in bold (none when out of range;
 // the last one when it is variadic and the index is past it).
-std::wstring SignatureHtml(const std::wstring &signature, const std::vector<std::wstring> &parameters, int current);
+std::wstring SignatureHtml(const std::wstring &signature,
+                           const std::vector<std::wstring> &parameters,
+                           int current);
 
 class CPhpFunctionTTHandler final : public IFunctionToolTipHandler
 {
@@ -67,9 +69,15 @@ public:
     void AddHandler(const FunctionTTHandlerPtr &handler) override;
     void RemoveHandler(const std::wstring &name) override;
     std::vector<FunctionTTHandlerPtr> GetHandlers() override { return m_handlers; }
+    // At the caret (onlyArguments) a handler not prepared there is asked again at the end
+    // of the name before the innermost "(" left open within the caret's line and the ten
+    // above it; the layer's own handler, which finds the call itself, is not.
     FunctionTTHandlerPtr FindHandler(const Base::CTextPoint &pos, bool onlyArguments) override;
 
 private:
+    // Where that name ends; false when the caret is in no call with a name.
+    bool CallNameBefore(const Base::CTextPoint &pos, Base::CTextPoint &name) const;
+
     IGRDocument *m_pDocument = nullptr;
     CPhpCompletion *m_pPhp;
     CJsCompletion *m_pJs;

@@ -11,11 +11,17 @@
 // document's services are not caught here: they reach the layer, which skips the handler
 // for that request.
 
+#include "JavaScript/ACContext.h"
+#include "JavaScript/ApiModel.h"
+#include "JavaScript/JsOwnerChain.h"
+#include "JavaScript/JsPluginTraits.h"
+
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/Exceptions.h"
 #include "Lib/buffer/TextPoint.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
 #include <string>
@@ -140,6 +146,95 @@ private:
     SDK::IApplication *m_pApp;
     boost::weak_ptr<SyntaxParser::IGRDocument> m_document;
 };
+
+// How a framework's tooltip finds the record of the name at a position.
+enum class ETipResolver {
+    // Kinetra, Glowen: the dotted chain before the name (one name: the object), or a
+    // declared variable's type followed by the name; JavaScript and TypeScript only.
+    Chain,
+    // Spinal: only names reached through a dot from "Backbone", or from a variable whose
+    // type is "Backbone" or begins with "Backbone."; "this" is left out of chains.
+    Backbone,
+    // Facetry: the chain's root as the class, its parents climbed by the model; also in
+    // HTML, where "-" belongs to the name read (the part after the last "-" is sought).
+    ParentChain
+};
+
+// The three tooltip texts of a framework's record. Entry texts go in as they stand.
+// Kinetra, Glowen: the return type and the first words of the parameter texts in the
+// head, the parameter texts listed, one "Arguments" heading per signature.
+std::wstring WriteChainTip(const SACMember &entry);
+// Spinal: the usage's text between its brackets in the head, no parameter list.
+std::wstring WriteBackboneTip(const SACMember &entry);
+// Facetry: the names of every signature's parameters in the head, one "Arguments"
+// heading over all of them with their descriptions.
+std::wstring WriteParentChainTip(const SACMember &entry);
+
+// The framework plug-ins' tooltip over their API model: the name at the position, the
+// object and chain before it, the records the model finds for them, and the text of the
+// first named one. The model belongs to the document manager and outlives the handler.
+class CJsApiFunctionTip : public CJsFunctionTip
+{
+public:
+    CJsApiFunctionTip(const CApiModel &model,
+                      ETipResolver resolver,
+                      const SyntaxParser::GRDocumentPtr &document,
+                      SDK::IApplication *app);
+
+    // The records of the member under the object name (a one-name chain, or with the
+    // parent chain the class); the position and names are kept.
+    bool PrepareByName(const std::wstring &owner, const std::wstring &name) override;
+    // Outside the served languages nothing changes and the answer is false; otherwise
+    // the position and names are replaced, and the answer is whether a record with a
+    // text was found. Line and view faults are not caught.
+    bool Prepare(int column, int line, bool onlyArguments) override;
+    using IFunctionToolTipHandler::Prepare;
+    // Spinal: "Backbone" when the chain before the word at pos is "Backbone." (or
+    // "Backbone.prototype."); otherwise, and with the other resolvers, nothing. Never
+    // throws.
+    std::vector<std::wstring> GetOwnerNames(const Base::CTextPoint &pos) override;
+    // The text of the first found record that has a name; empty when none has.
+    std::wstring GetText() override;
+
+    const std::vector<SACMember> &FoundEntries() const { return m_found; }
+    // The chain the last lookup was given, nearest name first (Spinal: the one kept).
+    const NameChain &GetChain() const { return m_chain; }
+    // Whether the last lookup was given a chain at all.
+    bool HadChain() const { return m_bChain; }
+
+protected:
+    std::wstring FindFunction(int column, int line) override;
+
+private:
+    std::wstring ReadAndResolve(int column, int line, const std::wstring &language);
+    std::wstring ResolveText(const std::wstring &text);
+    std::wstring ResolveBackboneText(const std::wstring &text);
+    std::wstring ResolveByVariableType(int column, int line);
+    void Find(const std::wstring &name, const std::wstring &object, const NameChain *chain);
+
+    const CApiModel &m_model;
+    ETipResolver m_resolver;
+    SACContext m_split;
+    NameChain m_chain;
+    bool m_bChain = false;
+    std::vector<SACMember> m_found;
+    CJsOwnerChain m_ownerChain;
+};
+
+// The tooltip row of a framework plug-in: with the component, each document's handler is
+// a THandler over the component's items getter.
+template<class THandler, class TComponent>
+SJsDocumentRow FrameworkToolTipRow(const std::wstring &className, TComponent *component)
+{
+    SJsDocumentRow row{className, EJsHandlerKind::ToolTip, {}, {}};
+    if (component) {
+        row.toolTip = [component](const SyntaxParser::GRDocumentPtr &document,
+                                  SDK::IApplication *app) -> SyntaxParser::FunctionTTHandlerPtr {
+            return boost::make_shared<THandler>(component->GetItemsGetter(), document, app);
+        };
+    }
+    return row;
+}
 
 } // namespace PluginLib
 } // namespace TE

@@ -138,6 +138,25 @@ QStringList Matching(const ACItems &items, const QString &prefix)
     return Texts(CACManager::Filter(items, prefix.toStdWString()));
 }
 
+// A tooltip handler that writes the positions it is asked at and prepares at none.
+class CPositionsTip final : public IFunctionToolTipHandler
+{
+public:
+    bool PrepareByName(const std::wstring &, const std::wstring &) override { return false; }
+    bool Prepare(int column, int line, bool) override
+    {
+        m_asked << QStringLiteral("%1,%2").arg(column).arg(line);
+        return false;
+    }
+    std::vector<std::wstring> GetOwnerNames(const CTextPoint &) override { return {}; }
+    std::wstring GetText() override { return {}; }
+    // Asked only after a true Prepare.
+    TE::Editor::CViewIterator GetStartPos() override { throw std::logic_error("not prepared"); }
+    TE::Editor::CViewTextRange GetHotRange() override { throw std::logic_error("not prepared"); }
+    std::wstring GetName() override { return L"CPositionsTip"; }
+    QStringList m_asked;
+};
+
 } // namespace
 
 class TestCompletion : public QObject
@@ -158,6 +177,8 @@ private slots:
     void openCalls_data();
     void openCalls();
     void functionSignature();
+    void callNameAsked_data();
+    void callNameAsked();
     void manyItems();
     void catalogueCoversPhp();
     void pythonScopes();
@@ -565,6 +586,40 @@ void TestCompletion::functionSignature()
     handler = help->FindHandler(At(text, QStringLiteral("str_replace("), 3), false);
     QVERIFY(handler);
     QVERIFY(!Q(handler->GetText()).contains(QStringLiteral("<b>")));
+}
+
+void TestCompletion::callNameAsked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("asked");
+    // The caret at the end of each text; the handler is asked there, then at the end of
+    // the name of the call the caret is in.
+    QTest::newRow("outer call") << "x;\nf(a, g(b), " << QStringList{"11,1", "1,1"};
+    QTest::newRow("inner call") << "f(g(" << QStringList{"4,0", "3,0"};
+    QTest::newRow("blank before the bracket") << "foo (a" << QStringList{"6,0", "3,0"};
+    QTest::newRow("over lines") << "f(a,\n  b, " << QStringList{"5,1", "1,0"};
+    QTest::newRow("outside any call") << "f(a); x" << QStringList{"7,0"};
+    QTest::newRow("no name before the bracket") << "x = (a, " << QStringList{"8,0"};
+    QTest::newRow("empty text") << "" << QStringList{"0,0"};
+}
+
+void TestCompletion::callNameAsked()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, asked);
+    auto document = Parsed(text, L"/tmp/calls.js", L"JS");
+    auto *help = dynamic_cast<IFunctionHelpTTManager *>(document->GetComponent(L"IFunctionHelpTTManager").get());
+    QVERIFY(help);
+    auto tip = boost::make_shared<CPositionsTip>();
+    help->AddHandler(tip);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const CTextPoint caret(int(lines.last().size()), int(lines.size()) - 1);
+    QVERIFY(!help->FindHandler(caret, true));
+    QCOMPARE(tip->m_asked, asked);
+    // The mouse asks once, where it points.
+    tip->m_asked.clear();
+    QVERIFY(!help->FindHandler(caret, false));
+    QCOMPARE(tip->m_asked.size(), 1);
 }
 
 void TestCompletion::manyItems()

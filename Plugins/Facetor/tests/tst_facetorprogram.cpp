@@ -77,8 +77,8 @@ void tst_FacetorProgram::tooltips_data()
 }
 
 // Typing "angular.module(" in a script: the caret after "(" stands on no word, so the
-// keyboard gets no tooltip of ours; the mouse resting on module gets the description.
-// With the plug-in off neither.
+// layer asks again at the end of module, and the keyboard gets the description; so does
+// the mouse resting on module. With the plug-in off neither.
 void tst_FacetorProgram::tooltips()
 {
     QFETCH(QString, stored);
@@ -118,7 +118,12 @@ void tst_FacetorProgram::tooltips()
     const SRun run = runSteps(box, steps, {QStringLiteral("No")}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(run.results.size(), steps.size());
-    QCOMPARE(resultAt(run, 4).value(QStringLiteral("tips")).toArray().size(), 0);
+    const QJsonArray typed = resultAt(run, 4).value(QStringLiteral("tips")).toArray();
+    QCOMPARE(typed.size(), on ? 1 : 0);
+    if (on) {
+        const QString text = typed.at(0).toObject().value(QStringLiteral("text")).toString();
+        QVERIFY2(text.contains(QStringLiteral("angular.module() - function")), qPrintable(text));
+    }
     const QJsonArray tips = resultAt(run, 6).value(QStringLiteral("tips")).toArray();
     if (on) {
         QCOMPARE(tips.size(), 1);

@@ -6,6 +6,7 @@
 #include "Components/ATSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
 #include "Components/ATSACHandler.h"
+#include "Components/ATSFunctionTTHandler.h"
 
 namespace TE {
 namespace Facetry {
@@ -28,7 +29,7 @@ PluginLib::SJsPluginTraits FacetryTraits(CATSComponent *component)
     traits.help.push_back(JavaScript::HelpRow<CATSDynHelpHandler>());
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CATSACHandler>(L"CATSACHandler", component));
-    traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CATSFunctionTTHandler>(L"CATSFunctionTTHandler", component));
     traits.htmlLinterFlag = true;
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CATSProjectType>());

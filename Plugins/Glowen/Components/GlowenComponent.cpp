@@ -6,6 +6,7 @@
 #include "Components/EJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
 #include "Components/EJSACHandler.h"
+#include "Components/EJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Glowen {
@@ -32,7 +33,7 @@ PluginLib::SJsPluginTraits GlowenTraits(CEJSComponent *component)
                            }});
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CEJSACHandler>(L"CEJSACHandler", component));
-    traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CEJSFunctionTTHandler>(L"CEJSFunctionTTHandler", component));
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CEJSProjectType>());
     };

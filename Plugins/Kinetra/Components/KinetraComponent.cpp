@@ -7,6 +7,7 @@
 #include "Components/RJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
 #include "Components/RJSACHandler.h"
+#include "Components/RJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Kinetra {
@@ -33,7 +34,7 @@ PluginLib::SJsPluginTraits KinetraTraits(CRJSComponent *component)
                            }});
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CRJSACHandler>(L"CRJSACHandler", component));
-    traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CRJSFunctionTTHandler>(L"CRJSFunctionTTHandler", component));
     traits.projectType = [] {
         return boost::shared_ptr<PluginLib::CJsProjectType>(boost::make_shared<CRJSProjectType>());
     };

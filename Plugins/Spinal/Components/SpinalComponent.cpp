@@ -4,6 +4,7 @@
 #include "Components/BJSDynHelpHandler.h"
 #include "JavaScript/JsHelpHandlers.h"
 #include "Components/BJSACHandler.h"
+#include "Components/BJSFunctionTTHandler.h"
 
 namespace TE {
 namespace Spinal {
@@ -25,7 +26,7 @@ PluginLib::SJsPluginTraits SpinalTraits(CBJSComponent *component)
     traits.help.push_back(JavaScript::HelpRow<CBJSDynHelpHandler>());
     traits.documents.push_back(
         PluginLib::FrameworkCompletionRow<CBJSACHandler>(L"CBJSACHandler", component));
-    traits.documents.push_back({L"CBJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.documents.push_back(PluginLib::FrameworkToolTipRow<CBJSFunctionTTHandler>(L"CBJSFunctionTTHandler", component));
     traits.downloader = [] { return std::make_unique<CBJSLibraryDownloader>(); };
     PluginLib::UseRowClasses<CBJSActivateHandler, CBJSDocumentManager>(traits);
     if (component) {
