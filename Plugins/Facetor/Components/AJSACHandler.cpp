@@ -168,14 +168,6 @@ bool CAJSContextInfo::DetectCallArgument(const std::wstring &text)
 
 // --- the code handler ----------------------------------------------------------------
 
-CAJSACHandler::CAJSACHandler(CAJSACItemsGetter *holder,
-                             SyntaxParser::IGRDocument *document,
-                             SDK::IApplication *app)
-    : m_pHolder(holder)
-    , m_pDocument(document)
-    , m_pApp(app)
-{}
-
 bool CAJSACHandler::IsTriggerChar(const wchar_t *c)
 {
     return c && (*c == L'.' || *c == L':');
@@ -243,14 +235,6 @@ void CAJSACHandler::AddSelectorItems(SyntaxParser::ACItems &items, int column, i
 }
 
 // --- the markup handler --------------------------------------------------------------
-
-CAJSMHtmlACHandler::CAJSMHtmlACHandler(CAJSACItemsGetter *holder,
-                                       SyntaxParser::IGRDocument *document,
-                                       SDK::IApplication *app)
-    : m_pHolder(holder)
-    , m_pDocument(document)
-    , m_pApp(app)
-{}
 
 bool CAJSMHtmlACHandler::IsTriggerChar(const wchar_t *c)
 {
