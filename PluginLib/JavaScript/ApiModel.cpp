@@ -41,6 +41,15 @@ SACMember ReadApiMember(const XML::SXmlElement &element, bool function)
     return member;
 }
 
+SACSubclass ReadApiObject(const XML::SXmlElement &element, const wchar_t *valueName)
+{
+    SACSubclass object;
+    object.name = element.GetAttr(L"name");
+    object.value = element.GetAttr(valueName);
+    object.description = element.GetAttr(L"desc");
+    return object;
+}
+
 CApiModel::CApiModel(EApiGrammar grammar, EApiQueries queries, std::wstring dataPath)
     : m_grammar(grammar)
     , m_queries(queries)
@@ -110,10 +119,7 @@ void CApiModel::ReadKinetra(const XML::SXmlElement &element)
                 added.members.push_back(Callable(name, added.name, added.name));
         }
     } else if (tag == L"subclass" || tag == L"subchild") {
-        SACSubclass object;
-        object.name = element.GetAttr(L"name");
-        object.value = element.GetAttr(L"value");
-        object.description = element.GetAttr(L"desc");
+        SACSubclass object = ReadApiObject(element);
         if (tag == L"subchild") {
             m_data.AddChildObject(std::move(object));
             return;
@@ -158,11 +164,7 @@ void CApiModel::ReadSpinal(const XML::SXmlElement &element)
     if (tag == L"class") {
         m_data.AddClass(element.GetAttr(L"name"));
     } else if (tag == L"object") {
-        SACSubclass object;
-        object.name = element.GetAttr(L"name");
-        object.value = element.GetAttr(L"Value");
-        object.description = element.GetAttr(L"desc");
-        m_data.AddObject(std::move(object));
+        m_data.AddObject(ReadApiObject(element, L"Value"));
     } else if (tag == L"globalf" || tag == L"globalv") {
         m_data.AddGlobal(ReadApiGlobal(element));
     } else if (tag == L"function" || tag == L"member") {

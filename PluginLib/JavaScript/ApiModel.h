@@ -51,6 +51,8 @@ using SACClass = SJsClass;
 SACMember ReadApiGlobal(const XML::SXmlElement &element);
 // A member: name, value and type; function says whether it is called.
 SACMember ReadApiMember(const XML::SXmlElement &element, bool function);
+// A named object: name, desc and the value of the attribute valueName.
+SACSubclass ReadApiObject(const XML::SXmlElement &element, const wchar_t *valueName = L"value");
 
 enum class EApiGrammar {
     Kinetra, // class, subclass, subchild, function (desc, value), method, member, event
