@@ -154,10 +154,10 @@ public:
     {
         TE::Base::CTextPoint caret;
         TE::SyntaxParser::FunctionTTHandlerPtr tip;
-        CTesselDoc *document = Open(QStringLiteral("js"), text, handlerName, &caret, &tip);
-        QVERIFY(document);
-        QVERIFY(tip);
-        QVERIFY(tip->Prepare(caret.x, caret.y, false));
+        CTesselDoc *document = nullptr;
+        OpenPrepared(handlerName, text, &caret, &tip, &document);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(AnchorAndRange(*tip), points);
         QCOMPARE(tip->GetAliveMarker(), 10);
         QCOMPARE(tip->GetName(), handlerName);
@@ -172,10 +172,10 @@ public:
     {
         TE::Base::CTextPoint caret;
         TE::SyntaxParser::FunctionTTHandlerPtr tip;
-        CTesselDoc *document = Open(QStringLiteral("js"), text, handlerName, &caret, &tip);
-        QVERIFY(document);
-        QVERIFY(tip);
-        QVERIFY(tip->Prepare(caret.x, caret.y, false));
+        CTesselDoc *document = nullptr;
+        OpenPrepared(handlerName, text, &caret, &tip, &document);
+        if (QTest::currentTestFailed())
+            return;
         m_kit->Close(document);
         QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
         QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);
@@ -183,6 +183,19 @@ public:
     }
 
 private:
+    // The text opened as a script, its handler of the class name prepared at the caret.
+    void OpenPrepared(const std::wstring &handlerName,
+                      const QString &text,
+                      TE::Base::CTextPoint *caret,
+                      TE::SyntaxParser::FunctionTTHandlerPtr *tip,
+                      CTesselDoc **document)
+    {
+        *document = Open(QStringLiteral("js"), text, handlerName, caret, tip);
+        QVERIFY(*document);
+        QVERIFY(*tip);
+        QVERIFY((*tip)->Prepare(caret->x, caret->y, false));
+    }
+
     std::unique_ptr<CPluginTestKit> m_kit;
     int m_nFiles = 0;
 };
