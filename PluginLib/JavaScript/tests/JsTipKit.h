@@ -152,16 +152,14 @@ public:
     void
     CheckAnchorAndRange(const std::wstring &handlerName, const QString &text, const QString &points)
     {
-        TE::Base::CTextPoint caret;
-        TE::SyntaxParser::FunctionTTHandlerPtr tip;
-        CTesselDoc *document = nullptr;
-        OpenPrepared(handlerName, text, &caret, &tip, &document);
+        SPrepared at;
+        OpenPrepared(handlerName, text, &at);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(AnchorAndRange(*tip), points);
-        QCOMPARE(tip->GetAliveMarker(), 10);
-        QCOMPARE(tip->GetName(), handlerName);
-        m_kit->Close(document);
+        QCOMPARE(AnchorAndRange(*at.tip), points);
+        QCOMPARE(at.tip->GetAliveMarker(), 10);
+        QCOMPARE(at.tip->GetName(), handlerName);
+        m_kit->Close(at.document);
     }
 
     // The script's handler prepared at the caret, then its document closed: the text
@@ -170,30 +168,31 @@ public:
     void
     CheckClosedDocument(const std::wstring &handlerName, const QString &text, const QString &shown)
     {
-        TE::Base::CTextPoint caret;
-        TE::SyntaxParser::FunctionTTHandlerPtr tip;
-        CTesselDoc *document = nullptr;
-        OpenPrepared(handlerName, text, &caret, &tip, &document);
+        SPrepared at;
+        OpenPrepared(handlerName, text, &at);
         if (QTest::currentTestFailed())
             return;
-        m_kit->Close(document);
-        QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
-        QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);
-        QVERIFY_EXCEPTION_THROWN(tip->Prepare(caret.x, caret.y, false), TE::Base::CException);
+        m_kit->Close(at.document);
+        QCOMPARE(QString::fromStdWString(at.tip->GetText()), shown);
+        QCOMPARE(int(at.tip->GetOwnerNames(at.caret).size()), 0);
+        QVERIFY_EXCEPTION_THROWN(at.tip->Prepare(at.caret.x, at.caret.y, false),
+                                 TE::Base::CException);
     }
 
 private:
-    // The text opened as a script, its handler of the class name prepared at the caret.
-    void OpenPrepared(const std::wstring &handlerName,
-                      const QString &text,
-                      TE::Base::CTextPoint *caret,
-                      TE::SyntaxParser::FunctionTTHandlerPtr *tip,
-                      CTesselDoc **document)
+    struct SPrepared
     {
-        *document = Open(QStringLiteral("js"), text, handlerName, caret, tip);
-        QVERIFY(*document);
-        QVERIFY(*tip);
-        QVERIFY((*tip)->Prepare(caret->x, caret->y, false));
+        TE::Base::CTextPoint caret;
+        TE::SyntaxParser::FunctionTTHandlerPtr tip;
+        CTesselDoc *document = nullptr;
+    };
+    // The text opened as a script, its handler of the class name prepared at the caret.
+    void OpenPrepared(const std::wstring &handlerName, const QString &text, SPrepared *at)
+    {
+        at->document = Open(QStringLiteral("js"), text, handlerName, &at->caret, &at->tip);
+        QVERIFY(at->document);
+        QVERIFY(at->tip);
+        QVERIFY(at->tip->Prepare(at->caret.x, at->caret.y, false));
     }
 
     std::unique_ptr<CPluginTestKit> m_kit;
