@@ -21,6 +21,35 @@ struct CApiModel::SVisits
     bool FirstClass(const std::wstring &name) { return classes.insert(name).second; }
 };
 
+SACMember ReadApiGlobal(const XML::SXmlElement &element)
+{
+    SACMember global;
+    global.name = element.GetAttr(L"name");
+    global.description = element.GetAttr(L"descr");
+    global.usage = element.GetAttr(L"def");
+    global.isFunction = element.name == L"globalf";
+    return global;
+}
+
+SACMember ReadApiMember(const XML::SXmlElement &element, bool function)
+{
+    SACMember member;
+    member.name = element.GetAttr(L"name");
+    member.value = element.GetAttr(L"value");
+    member.type = element.GetAttr(L"type");
+    member.isFunction = function;
+    return member;
+}
+
+SACSubclass ReadApiObject(const XML::SXmlElement &element, const wchar_t *valueName)
+{
+    SACSubclass object;
+    object.name = element.GetAttr(L"name");
+    object.value = element.GetAttr(valueName);
+    object.description = element.GetAttr(L"desc");
+    return object;
+}
+
 CApiModel::CApiModel(EApiGrammar grammar, EApiQueries queries, std::wstring dataPath)
     : m_grammar(grammar)
     , m_queries(queries)
@@ -90,10 +119,7 @@ void CApiModel::ReadKinetra(const XML::SXmlElement &element)
                 added.members.push_back(Callable(name, added.name, added.name));
         }
     } else if (tag == L"subclass" || tag == L"subchild") {
-        SACSubclass object;
-        object.name = element.GetAttr(L"name");
-        object.value = element.GetAttr(L"value");
-        object.description = element.GetAttr(L"desc");
+        SACSubclass object = ReadApiObject(element);
         if (tag == L"subchild") {
             m_data.AddChildObject(std::move(object));
             return;
@@ -117,12 +143,7 @@ void CApiModel::ReadKinetra(const XML::SXmlElement &element)
         m_data.AddGlobal(std::move(function));
         m_data.CloseClass();
     } else if (tag == L"method" || tag == L"member" || tag == L"event") {
-        SACMember member;
-        member.name = element.GetAttr(L"name");
-        member.value = element.GetAttr(L"value");
-        member.type = element.GetAttr(L"type");
-        member.isFunction = tag == L"method";
-        m_data.AddMember(std::move(member));
+        m_data.AddMember(ReadApiMember(element, tag == L"method"));
     } else if (tag == L"desc" || tag == L"usage") {
         if (SACMember *last = m_data.LastMember())
             (tag == L"desc" ? last->description : last->usage) = element.GetAttr(L"value");
@@ -143,25 +164,11 @@ void CApiModel::ReadSpinal(const XML::SXmlElement &element)
     if (tag == L"class") {
         m_data.AddClass(element.GetAttr(L"name"));
     } else if (tag == L"object") {
-        SACSubclass object;
-        object.name = element.GetAttr(L"name");
-        object.value = element.GetAttr(L"Value");
-        object.description = element.GetAttr(L"desc");
-        m_data.AddObject(std::move(object));
+        m_data.AddObject(ReadApiObject(element, L"Value"));
     } else if (tag == L"globalf" || tag == L"globalv") {
-        SACMember global;
-        global.name = element.GetAttr(L"name");
-        global.description = element.GetAttr(L"descr");
-        global.usage = element.GetAttr(L"def");
-        global.isFunction = tag == L"globalf";
-        m_data.AddGlobal(std::move(global));
+        m_data.AddGlobal(ReadApiGlobal(element));
     } else if (tag == L"function" || tag == L"member") {
-        SACMember member;
-        member.name = element.GetAttr(L"name");
-        member.value = element.GetAttr(L"value");
-        member.type = element.GetAttr(L"type");
-        member.isFunction = member.type == L"function";
-        m_data.AddMember(std::move(member));
+        m_data.AddMember(ReadApiMember(element, element.GetAttr(L"type") == L"function"));
     } else if (tag == L"desc" || tag == L"usage" || tag == L"return") {
         SACMember *last = m_data.LastMember();
         if (!last)

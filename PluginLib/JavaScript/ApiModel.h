@@ -46,6 +46,14 @@ using SACMember = SJsMember;
 using SACSubclass = SJsObject;
 using SACClass = SJsClass;
 
+// The records of the elements the plug-ins' data files write alike. A top-level
+// "globalf" (a function) or "globalv": name, descr and def.
+SACMember ReadApiGlobal(const XML::SXmlElement &element);
+// A member: name, value and type; function says whether it is called.
+SACMember ReadApiMember(const XML::SXmlElement &element, bool function);
+// A named object: name, desc and the value of the attribute valueName.
+SACSubclass ReadApiObject(const XML::SXmlElement &element, const wchar_t *valueName = L"value");
+
 enum class EApiGrammar {
     Kinetra, // class, subclass, subchild, function (desc, value), method, member, event
     Glowen,  // Kinetra's, with create and extend members, function (descr, def)

@@ -15,6 +15,8 @@ namespace PluginLib {
 
 // Null when the document has no editor document behind it.
 Editor::IDocBuffer *DocumentBuffer(SyntaxParser::IGRDocument *document);
+// The same; throws CCriticalError (with what) when there is none.
+Editor::IDocBuffer *RequireDocumentBuffer(SyntaxParser::IGRDocument *document, const char *what);
 
 } // namespace PluginLib
 } // namespace TE

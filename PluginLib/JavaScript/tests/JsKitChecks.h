@@ -1,7 +1,8 @@
 #pragma once
 // What the in-process tests of the JavaScript plug-ins share: the real HTML checker's
-// verdict on a page, with the custom names the plug-ins gave the code analyzer, and a
-// table of loaded plug-ins with their rows, stored states and entry points.
+// verdict on a page, with the custom names the plug-ins gave the code analyzer, a table
+// of loaded plug-ins with their rows, stored states and entry points and the checks the
+// tests run over it alike, and the addresses the plug-ins' menus ask the desktop to open.
 
 #include "App/tests/kit/PluginTestKit.h"
 #include "PluginLib/JavaScript/tests/HtmlCheckerErrors.h"
@@ -14,13 +15,55 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QDesktopServices>
 #include <QLibrary>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <QtTest>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// The names as a list.
+inline QStringList JsNames(const std::vector<std::wstring> &names)
+{
+    QStringList out;
+    for (const std::wstring &name : names)
+        out << QString::fromStdWString(name);
+    return out;
+}
+
+// What QDesktopServices is asked to open for web addresses while the sink lives.
+class CUrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    CUrlSink()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
+    }
+    ~CUrlSink() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QStringList Opened() const
+    {
+        QStringList addresses;
+        for (const QUrl &url : opened)
+            addresses << url.toString();
+        return addresses;
+    }
+
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened << url; }
+};
 
 // A table of loaded JavaScript plug-ins, each with one Plugins Manager row, as the
 // in-process tests read and switch them.
@@ -120,6 +163,69 @@ public:
             return nullptr;
         }
         return entry();
+    }
+
+    // The plug-in of that name: its name and class name, the library's entry point
+    // answering it (the same on a second call), and its one row with that name and
+    // description and the plug-in's icon.
+    void CheckIdentity(const QString &library,
+                       const QString &name,
+                       const QString &className,
+                       const QString &row,
+                       const QString &description) const
+    {
+        TE::SDK::IPlugin *plugin = Plugin(name.toStdWString());
+        QVERIFY(plugin);
+        QCOMPARE(QString::fromStdWString(plugin->GetPluginName()), name);
+        QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
+        QString error;
+        QCOMPARE(EntryPoint(library, &error), plugin);
+        QCOMPARE(EntryPoint(library, &error), plugin);
+        const std::vector<TE::SDK::IPluginActivateHandler *> handlers
+            = plugin->GetActivateHandlers();
+        QCOMPARE(handlers.size(), size_t(1));
+        QCOMPARE(QString::fromStdWString(handlers.front()->GetName()), row);
+        QCOMPARE(QString::fromStdWString(handlers.front()->GetDescription()), description);
+        QVERIFY(!plugin->GetIcon().isNull());
+        QCOMPARE(handlers.front()->GetIcon().cacheKey(), plugin->GetIcon().cacheKey());
+    }
+    // The class names of the plug-in's help handlers, in their order.
+    QStringList HelpClasses(const std::wstring &name) const
+    {
+        std::vector<std::wstring> classes;
+        for (const TE::PluginLib::SJsHelpRow &helpRow : Js(name)->GetTraits().help)
+            classes.push_back(helpRow.className);
+        return JsNames(classes);
+    }
+    // Every row's stored state set to value (absent: none) and read, twice: on is what
+    // is on each time, and what each saves is what it is.
+    void CheckStored(bool absent, const QString &value, const QString &on) const
+    {
+        Load(absent, value);
+        QCOMPARE(On(), on);
+        Load(absent, value);
+        QCOMPARE(On(), on);
+        QCOMPARE(Saved(), SavedFor(on));
+    }
+    // Each row, off, switches at every call whatever the argument: on, then off again.
+    // When alsoOff, asked "off" it switches on and then off too.
+    void CheckActivateSwitches(bool alsoOff) const
+    {
+        for (const SJsRow &row : m_rows) {
+            TE::SDK::IPluginActivateHandler *handler = Row(row.name);
+            QVERIFY(handler);
+            QVERIFY(!handler->IsActive());
+            handler->Activate(true);
+            QVERIFY(handler->IsActive());
+            handler->Activate(true);
+            QVERIFY(!handler->IsActive());
+            if (alsoOff) {
+                handler->Activate(false);
+                QVERIFY(handler->IsActive());
+                handler->Activate(false);
+                QVERIFY(!handler->IsActive());
+            }
+        }
     }
 
 private:

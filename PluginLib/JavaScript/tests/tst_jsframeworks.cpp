@@ -26,25 +26,7 @@ std::vector<SJsRow> FrameworkRows()
             {QStringLiteral("libFacetry.so"), L"Facetry Plugin", L"Facetry"}};
 }
 
-QStringList Names(const std::vector<std::wstring> &names)
-{
-    QStringList out;
-    for (const std::wstring &name : names)
-        out << QString::fromStdWString(name);
-    return out;
-}
-
 } // namespace
-
-// What QDesktopServices is asked to open.
-class CUrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl &url) { opened << url; }
-};
 
 class tst_JsFrameworks : public QObject
 {
@@ -197,24 +179,13 @@ void tst_JsFrameworks::identity()
     QFETCH(QStringList, removed);
     QFETCH(QStringList, help);
 
+    // Name and class, entry point, and one row with the plug-in's icon.
+    m_rows.CheckIdentity(library, name, className, row, description);
+    if (QTest::currentTestFailed())
+        return;
     TE::SDK::IPlugin *plugin = Plugin(name.toStdWString());
-    QVERIFY(plugin);
-    QCOMPARE(QString::fromStdWString(plugin->GetPluginName()), name);
-    QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
     QVERIFY(QByteArray(typeid(*plugin).name()).contains(className.toLatin1()));
-
-    // The entry point answers the loaded component, the same one on every call.
-    QString error;
-    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
-    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
-
-    // One row, with the plug-in's icon and its key.
     const std::vector<TE::SDK::IPluginActivateHandler *> handlers = plugin->GetActivateHandlers();
-    QCOMPARE(handlers.size(), size_t(1));
-    QCOMPARE(QString::fromStdWString(handlers.front()->GetName()), row);
-    QCOMPARE(QString::fromStdWString(handlers.front()->GetDescription()), description);
-    QVERIFY(!plugin->GetIcon().isNull());
-    QCOMPARE(handlers.front()->GetIcon().cacheKey(), plugin->GetIcon().cacheKey());
     TE::PluginLib::CJsComponent *js = Js(name.toStdWString());
     QVERIFY(js);
     QCOMPARE(js->GetTraits().icons.size(), size_t(1));
@@ -236,11 +207,8 @@ void tst_JsFrameworks::identity()
     std::vector<std::wstring> documentClasses;
     for (const TE::PluginLib::SJsDocumentRow &documentRow : js->GetTraits().documents)
         documentClasses.push_back(documentRow.className);
-    QCOMPARE(Names(documentClasses), removed);
-    std::vector<std::wstring> helpClasses;
-    for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetTraits().help)
-        helpClasses.push_back(helpRow.className);
-    QCOMPARE(Names(helpClasses), help);
+    QCOMPARE(JsNames(documentClasses), removed);
+    QCOMPARE(m_rows.HelpClasses(name.toStdWString()), help);
 }
 
 void tst_JsFrameworks::stored_data()
@@ -266,27 +234,15 @@ void tst_JsFrameworks::stored()
     QFETCH(bool, absent);
     QFETCH(QString, value);
     QFETCH(QString, on);
-    m_rows.Load(absent, value);
-    QCOMPARE(On(), on);
-    // A second reading of the same state changes nothing.
-    m_rows.Load(absent, value);
-    QCOMPARE(On(), on);
-    // What each saves is what it is now.
-    QCOMPARE(m_rows.Saved(), m_rows.SavedFor(on));
+    m_rows.CheckStored(absent, value, on);
 }
 
 void tst_JsFrameworks::activateAlwaysSwitches()
 {
-    for (const SJsRow &row : m_rows.Rows()) {
-        TE::SDK::IPluginActivateHandler *handler = Row(row.name);
-        QVERIFY(handler);
-        QVERIFY(!handler->IsActive());
-        handler->Activate(true);
-        QVERIFY(handler->IsActive());
-        // The argument is not consulted: asked "on" again, it switches off.
-        handler->Activate(true);
-        QVERIFY(!handler->IsActive());
-    }
+    // The argument is not consulted: asked "on" again, it switches off.
+    m_rows.CheckActivateSwitches(false);
+    if (QTest::currentTestFailed())
+        return;
     // The Plugins Manager's check box switches one plug-in.
     QVERIFY(m_fixture.ClickInManager(QStringLiteral("Glowen")));
     QCOMPARE(On(), QStringLiteral("Glowen"));
@@ -448,8 +404,6 @@ void tst_JsFrameworks::menus()
         {"Facetry", {"Create Project", "Go to facetry.dev"}, "https://facetry.dev/"},
     };
     CUrlSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "Open");
     QStringList expected;
     // Present whether the plug-ins are on or off.
     for (int round = 0; round < 2; ++round) {
@@ -467,12 +421,7 @@ void tst_JsFrameworks::menus()
             expected << entry.address;
         }
     }
-    QStringList opened;
-    for (const QUrl &url : sink.opened)
-        opened << url.toString();
-    QCOMPARE(opened, expected);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(sink.Opened(), expected);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsFrameworks)

@@ -162,6 +162,25 @@ private:
         m_pComponent->AttachApplication(m_pKit->App());
         m_pComponent->InitComponent(m_pKit->App());
     }
+    // The kit again, without a project model and help.
+    void PlainKit()
+    {
+        m_pKit.reset();
+        m_pKit = std::make_unique<CPluginTestKit>();
+    }
+    // A component of the row made, attached and started: what its start reports as a
+    // critical error, empty when nothing.
+    QString InitError(const TE::PluginLib::SJsPluginTraits &traits)
+    {
+        m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
+        m_pComponent->AttachApplication(m_pKit->App());
+        try {
+            m_pComponent->InitComponent(m_pKit->App());
+        } catch (const TE::Base::CCriticalError &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
     // A parsed document without an editor document, built by the HTML factory.
     GRDocumentPtr Bare(const QString &text = QStringLiteral("<p>x</p>\n")) const
     {
@@ -412,8 +431,7 @@ void tst_JsKit::failedSwitchKeepsTheState()
 {
     // A row that announces a library in a kit without a project model: the switch
     // reports the missing component and the plug-in stays off, its documents bare.
-    m_pKit.reset();
-    m_pKit = std::make_unique<CPluginTestKit>();
+    PlainKit();
     QVERIFY(m_pKit->IsValid());
     TE::PluginLib::SJsPluginTraits traits = TestRow(true);
     traits.libraryRule = TE::PluginLib::ELibraryRule::Never;
@@ -438,19 +456,11 @@ void tst_JsKit::noProjectModel()
 {
     // A row that follows the project's libraries needs the project model: the host hears
     // of the missing component from InitComponent.
-    m_pKit.reset();
-    m_pKit = std::make_unique<CPluginTestKit>();
+    PlainKit();
     QVERIFY(m_pKit->IsValid());
     TE::PluginLib::SJsPluginTraits traits = TestRow(true);
     traits.help.clear();
-    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
-    m_pComponent->AttachApplication(m_pKit->App());
-    QString error;
-    try {
-        m_pComponent->InitComponent(m_pKit->App());
-    } catch (const TE::Base::CCriticalError &e) {
-        error = QString::fromUtf8(e.what());
-    }
+    const QString error = InitError(traits);
     QVERIFY2(error.contains(QLatin1String("Can't find component IPMComponent")), qPrintable(error));
     QVERIFY(!m_pComponent->IsOn());
 }
@@ -527,21 +537,13 @@ void tst_JsKit::frameworkProjectEquipsDocuments()
 
 void tst_JsKit::frameworkRowNeedsTheProjectModel()
 {
-    m_pKit.reset();
-    m_pKit = std::make_unique<CPluginTestKit>();
+    PlainKit();
     QVERIFY(m_pKit->IsValid());
     TE::PluginLib::SJsPluginTraits traits = TestRow(true);
     traits.help.clear();
     traits.libraryRule = TE::PluginLib::ELibraryRule::Never;
     traits.frameworkFolder = L"/node_modules/testfw";
-    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
-    m_pComponent->AttachApplication(m_pKit->App());
-    QString error;
-    try {
-        m_pComponent->InitComponent(m_pKit->App());
-    } catch (const TE::Base::CCriticalError &e) {
-        error = QString::fromUtf8(e.what());
-    }
+    const QString error = InitError(traits);
     QVERIFY2(error.contains(QLatin1String("Can't find component IPMComponent")), qPrintable(error));
 }
 

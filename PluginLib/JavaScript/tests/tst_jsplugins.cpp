@@ -24,25 +24,7 @@ std::vector<SJsRow> LibraryRows()
             {QStringLiteral("libCometel.so"), L"Cometel Plugin", L"Cometel"}};
 }
 
-QStringList Names(const std::vector<std::wstring> &names)
-{
-    QStringList out;
-    for (const std::wstring &name : names)
-        out << QString::fromStdWString(name);
-    return out;
-}
-
 } // namespace
-
-// What QDesktopServices is asked to open.
-class CUrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl &url) { opened << url; }
-};
 
 class tst_JsPlugins : public QObject
 {
@@ -180,23 +162,12 @@ void tst_JsPlugins::identity()
     QFETCH(QStringList, help);
     QFETCH(QString, classes);
 
+    // Name and class, entry point, and one row with the plug-in's icon.
+    m_rows.CheckIdentity(library, name, className, row, description);
+    if (QTest::currentTestFailed())
+        return;
     TE::SDK::IPlugin *plugin = Plugin(name.toStdWString());
-    QVERIFY(plugin);
-    QCOMPARE(QString::fromStdWString(plugin->GetPluginName()), name);
-    QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
-
-    // The entry point answers the loaded component, the same one on every call.
-    QString error;
-    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
-    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
-
-    // One row, with the plug-in's icon.
     const std::vector<TE::SDK::IPluginActivateHandler *> handlers = plugin->GetActivateHandlers();
-    QCOMPARE(handlers.size(), size_t(1));
-    QCOMPARE(QString::fromStdWString(handlers.front()->GetName()), row);
-    QCOMPARE(QString::fromStdWString(handlers.front()->GetDescription()), description);
-    QVERIFY(!plugin->GetIcon().isNull());
-    QCOMPARE(handlers.front()->GetIcon().cacheKey(), plugin->GetIcon().cacheKey());
 
     // The icons of its row, under their keys.
     TE::PluginLib::CJsComponent *js = Js(name.toStdWString());
@@ -214,10 +185,7 @@ void tst_JsPlugins::identity()
     QCOMPARE(QString::fromStdWString(activate->GetClassName() + L" "
                                      + js->GetDocumentManager().GetClassName()),
              classes);
-    std::vector<std::wstring> helpClasses;
-    for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetTraits().help)
-        helpClasses.push_back(helpRow.className);
-    QCOMPARE(Names(helpClasses), help);
+    QCOMPARE(m_rows.HelpClasses(name.toStdWString()), help);
 }
 
 void tst_JsPlugins::iconsFollowTheStyle()
@@ -285,31 +253,15 @@ void tst_JsPlugins::stored()
     QFETCH(bool, absent);
     QFETCH(QString, value);
     QFETCH(QString, on);
-    m_rows.Load(absent, value);
-    QCOMPARE(On(), on);
-    // A second reading of the same state changes nothing.
-    m_rows.Load(absent, value);
-    QCOMPARE(On(), on);
-    // What each saves is what it is now.
-    QCOMPARE(m_rows.Saved(), m_rows.SavedFor(on));
+    m_rows.CheckStored(absent, value, on);
 }
 
 void tst_JsPlugins::activateAlwaysSwitches()
 {
-    for (const SJsRow &row : m_rows.Rows()) {
-        TE::SDK::IPluginActivateHandler *handler = Row(row.name);
-        QVERIFY(handler);
-        QVERIFY(!handler->IsActive());
-        handler->Activate(true);
-        QVERIFY(handler->IsActive());
-        // The argument is not consulted: asked "on" again, it switches off.
-        handler->Activate(true);
-        QVERIFY(!handler->IsActive());
-        handler->Activate(false);
-        QVERIFY(handler->IsActive());
-        handler->Activate(false);
-        QVERIFY(!handler->IsActive());
-    }
+    // The argument is not consulted: asked "on" again, it switches off.
+    m_rows.CheckActivateSwitches(true);
+    if (QTest::currentTestFailed())
+        return;
     // The Plugins Manager's check box switches one plug-in.
     QVERIFY(m_fixture.ClickInManager(QStringLiteral("Panora")));
     QCOMPARE(On(), QStringLiteral("Panora"));
@@ -448,8 +400,6 @@ void tst_JsPlugins::menus()
 void tst_JsPlugins::siteSettings()
 {
     CUrlSink sink;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "Open");
     // Each command opens its setting's address; a setting that is not a web address
     // leaves the default.
     Settings()->SetValue(L"Plugins", L"SelectaMobileSiteAddress", L"http://127.0.0.1:9/mobile/");
@@ -470,7 +420,6 @@ void tst_JsPlugins::siteSettings()
     };
     QMenu *plugins = m_fixture.FillMenus();
     QVERIFY(plugins);
-    QStringList opened;
     QStringList expected;
     for (const SEntry &entry : entries) {
         QAction *submenu = CFrameworkPluginFixture::Entry(plugins, entry.title);
@@ -480,11 +429,7 @@ void tst_JsPlugins::siteSettings()
         command->trigger();
         expected << entry.address;
     }
-    for (const QUrl &url : sink.opened)
-        opened << url.toString();
-    QCOMPARE(opened, expected);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(sink.Opened(), expected);
     Settings()->SetValue(L"Plugins", L"SelectaMobileSiteAddress", L"");
     Settings()->SetValue(L"Plugins", L"FacetorSiteAddress", L"");
 }

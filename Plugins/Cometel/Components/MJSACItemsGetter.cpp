@@ -3,6 +3,7 @@
 #include "Components/MJSItems.h"
 
 #include "Interface/IPlugin.h"
+#include "JavaScript/ApiModel.h"
 #include "JavaScript/JsDataFile.h"
 
 #include <boost/make_shared.hpp>
@@ -36,20 +37,10 @@ void CMJSACItemsGetter::StartElement(const XML::SXmlElement &element)
     if (tag == L"class") {
         m_data.AddClass(element.GetAttr(L"name"));
     } else if (tag == L"globalf" || tag == L"globalv") {
-        SMJSMemberInfo global;
-        global.name = element.GetAttr(L"name");
-        global.description = element.GetAttr(L"descr");
-        global.usage = element.GetAttr(L"def");
-        global.isFunction = tag == L"globalf";
-        m_data.AddGlobal(std::move(global));
+        m_data.AddGlobal(PluginLib::ReadApiGlobal(element));
     } else if (tag == L"method" || tag == L"member") {
         // Without a class the member has nowhere to go and is skipped.
-        SMJSMemberInfo member;
-        member.name = element.GetAttr(L"name");
-        member.value = element.GetAttr(L"value");
-        member.type = element.GetAttr(L"type");
-        member.isFunction = tag == L"method";
-        m_data.AddMember(std::move(member));
+        m_data.AddMember(PluginLib::ReadApiMember(element, tag == L"method"));
     } else if (SMJSMemberInfo *last = m_data.LastMember()) {
         if (tag == L"desc") {
             last->description = element.GetAttr(L"value");

@@ -4,6 +4,7 @@
 // made with new Mongo.Collection the list holds the collection's members.
 
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -26,13 +27,8 @@ void tst_CometelProgram::meteorMembers()
     const QString script = dir.filePath(QStringLiteral("app.js"));
     QVERIFY(writeAll(script, "\nvar c = new Mongo.Collection('x');\n\n"));
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libCometel.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Plugins/Cometel"), QStringLiteral("active"));
-    }
+    QVERIFY(InstallJsPlugin(
+        box, QStringLiteral("libCometel.so"), QStringLiteral("Cometel"), QStringLiteral("active")));
     const QString js = QStringLiteral("js");
     const QJsonArray steps{
         open(script, js),                         // 0

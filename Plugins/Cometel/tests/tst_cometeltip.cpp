@@ -182,18 +182,7 @@ void tst_CometelTip::atTheCaret()
     QFETCH(QString, key);
     QFETCH(QString, owner);
     QFETCH(QString, shown);
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document = Open(extension, text, &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    QCOMPARE(tip->Prepare(caret.x, caret.y, false), !key.isEmpty());
-    if (!key.isEmpty()) {
-        QCOMPARE(QString::fromStdWString(Base(tip)->GetFunctionName()), key);
-        QCOMPARE(QString::fromStdWString(Base(tip)->GetOwnerName()), owner);
-        QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
-    }
-    m_tips.Kit()->Close(document);
+    m_tips.CheckAtTheCaret(L"CMJSFunctionTTHandler", extension, text, key, owner, shown);
 }
 
 void tst_CometelTip::byName()
@@ -261,10 +250,7 @@ void tst_CometelTip::ownerNames()
     QVERIFY(tip);
     // Something else prepared first.
     QVERIFY(tip->PrepareByName(L"", L"check"));
-    QStringList got;
-    for (const std::wstring &name : tip->GetOwnerNames(caret))
-        got << QString::fromStdWString(name);
-    QCOMPARE(got, owners);
+    QCOMPARE(CJsTipKit::OwnerNames(*tip, caret), owners);
     if (!owners.isEmpty()) {
         QCOMPARE(QString::fromStdWString(Base(tip)->GetFunctionName()), prepared);
         QCOMPARE(CTextPoint(Base(tip)->GetColumn(), Base(tip)->GetLine()), caret);
@@ -291,32 +277,13 @@ void tst_CometelTip::anchorAndRange()
 {
     QFETCH(QString, text);
     QFETCH(QString, points);
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document = Open(QStringLiteral("js"), text, &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    QCOMPARE(CJsTipKit::AnchorAndRange(*tip), points);
-    QCOMPARE(tip->GetAliveMarker(), 10);
-    QCOMPARE(tip->GetName(), std::wstring(L"CMJSFunctionTTHandler"));
-    m_tips.Kit()->Close(document);
+    m_tips.CheckAnchorAndRange(L"CMJSFunctionTTHandler", text, points);
 }
 
 void tst_CometelTip::closedDocument()
 {
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document
-        = Open(QStringLiteral("js"), QStringLiteral("Meteor.ca^ll()"), &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    m_tips.Kit()->Close(document);
     // The text comes from the data alone; what needs the document says so.
-    QCOMPARE(QString::fromStdWString(tip->GetText()), kCall);
-    QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);
-    QVERIFY_EXCEPTION_THROWN(tip->Prepare(caret.x, caret.y, false), TE::Base::CException);
+    m_tips.CheckClosedDocument(L"CMJSFunctionTTHandler", QStringLiteral("Meteor.ca^ll()"), kCall);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_CometelTip)

@@ -8,6 +8,7 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
+#include "JavaScript/DocumentText.h"
 #include "JavaScript/HtmlContext.h"
 
 #include <QString>
@@ -26,28 +27,6 @@ using PluginLib::WordEndingAt;
 namespace {
 
 const wchar_t kFramework[] = L"angular";
-
-// The text buffer of the parsed document's editor view, or the editor document's own
-// (the same text) while it has no focused view; throws CCriticalError for a document
-// without an editor document.
-Editor::IDocBuffer *ViewBuffer(SyntaxParser::IGRDocument *document)
-{
-    SDK::IStandartDocument *editor = document ? document->GetDocument() : nullptr;
-    if (!editor)
-        throw Base::CCriticalError("GetDocument()", __LINE__, __FILE__);
-    try {
-        auto *view = dynamic_cast<SDK::IStandartView *>(editor->GetActiveView());
-        Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
-        if (Editor::IDocBuffer *buffer = edit ? edit->GetDocBuffer() : nullptr)
-            return buffer;
-    } catch (const Base::CException &) {
-        // No focused view: the document's buffer below.
-    }
-    Editor::IEditorBuffer *buffer = editor->GetBuffer();
-    if (!buffer || !buffer->GetDocBuffer())
-        throw Base::CCriticalError("GetBuffer()", __LINE__, __FILE__);
-    return buffer->GetDocBuffer();
-}
 
 std::wstring LanguageAt(SyntaxParser::IGRDocument *document, const CTextPoint &caret)
 {
@@ -168,14 +147,6 @@ bool CAJSContextInfo::DetectCallArgument(const std::wstring &text)
 
 // --- the code handler ----------------------------------------------------------------
 
-CAJSACHandler::CAJSACHandler(CAJSACItemsGetter *holder,
-                             SyntaxParser::IGRDocument *document,
-                             SDK::IApplication *app)
-    : m_pHolder(holder)
-    , m_pDocument(document)
-    , m_pApp(app)
-{}
-
 bool CAJSACHandler::IsTriggerChar(const wchar_t *c)
 {
     return c && (*c == L'.' || *c == L':');
@@ -189,7 +160,7 @@ bool CAJSACHandler::FillItems(int column, int line)
         const std::wstring language = LanguageAt(m_pDocument, caret);
         if (language != L"JS" && language != L"TS")
             return false;
-        Editor::IDocBuffer *buffer = ViewBuffer(m_pDocument);
+        Editor::IDocBuffer *buffer = PluginLib::RequireDocumentBuffer(m_pDocument, "GetBuffer()");
         CTextPoint quote;
         const bool inString = PluginLib::FindStringAt(m_pDocument, buffer, language, caret, quote);
         const std::wstring text = PluginLib::JsTextWindow(buffer, inString ? quote : caret);
@@ -232,8 +203,8 @@ void CAJSACHandler::AddSelectorItems(SyntaxParser::ACItems &items, int column, i
 {
     try {
         // The word at the caret, then the character before it.
-        const std::wstring text
-            = PluginLib::JsTextWindow(ViewBuffer(m_pDocument), CTextPoint(column, line));
+        const std::wstring text = PluginLib::JsTextWindow(
+            PluginLib::RequireDocumentBuffer(m_pDocument, "GetBuffer()"), CTextPoint(column, line));
         const int at = PluginLib::SkipWordLeft(text, int(text.size()) - 1);
         if (at >= 0 && text[size_t(at)] == L':')
             m_pHolder->AddFilterItems(items);
@@ -243,14 +214,6 @@ void CAJSACHandler::AddSelectorItems(SyntaxParser::ACItems &items, int column, i
 }
 
 // --- the markup handler --------------------------------------------------------------
-
-CAJSMHtmlACHandler::CAJSMHtmlACHandler(CAJSACItemsGetter *holder,
-                                       SyntaxParser::IGRDocument *document,
-                                       SDK::IApplication *app)
-    : m_pHolder(holder)
-    , m_pDocument(document)
-    , m_pApp(app)
-{}
 
 bool CAJSMHtmlACHandler::IsTriggerChar(const wchar_t *c)
 {
@@ -319,7 +282,7 @@ bool CAJSMHtmlACHandler::Fill(const CTextPoint &caret)
     m_sExtra.clear();
     const std::vector<SyntaxParser::SHtmlSymbolRecord> path
         = PluginLib::HtmlSymbolPathAt(m_pDocument, caret);
-    Editor::IDocBuffer *buffer = ViewBuffer(m_pDocument);
+    Editor::IDocBuffer *buffer = PluginLib::RequireDocumentBuffer(m_pDocument, "GetBuffer()");
     const std::wstring text = LineAt(buffer, caret);
     const int x = std::clamp(caret.x, 0, int(text.size()) - 1);
     const auto filter = [&](int bar) {

@@ -47,18 +47,35 @@ public:
     bool DetectCallArgument(const std::wstring &text);
 };
 
-class CAJSACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
+// What both handlers share: the items getter, the document and the application they
+// were made for; nothing follows a chosen item.
+class CAJSHandlerBase : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
-    CAJSACHandler(CAJSACItemsGetter *holder,
-                  SyntaxParser::IGRDocument *document,
-                  SDK::IApplication *app);
+    CAJSHandlerBase(CAJSACItemsGetter *holder,
+                    SyntaxParser::IGRDocument *document,
+                    SDK::IApplication *app)
+        : m_pHolder(holder)
+        , m_pDocument(document)
+        , m_pApp(app)
+    {}
+
+    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
+
+protected:
+    CAJSACItemsGetter *m_pHolder;
+    SyntaxParser::IGRDocument *m_pDocument;
+    SDK::IApplication *m_pApp;
+};
+
+class CAJSACHandler : public CAJSHandlerBase
+{
+public:
+    using CAJSHandlerBase::CAJSHandlerBase;
 
     bool IsTriggerChar(const wchar_t *c) override;
     bool FillItems(int column, int line) override;
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    // Nothing follows a chosen item.
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CAJSACHandler"; }
 
     const CAJSContextInfo &GetContext() const { return m_context; }
@@ -67,24 +84,17 @@ private:
     // The filters when a ":" stands before the word at the caret.
     void AddSelectorItems(SyntaxParser::ACItems &items, int column, int line);
 
-    CAJSACItemsGetter *m_pHolder;
-    SyntaxParser::IGRDocument *m_pDocument;
-    SDK::IApplication *m_pApp;
     CAJSContextInfo m_context;
 };
 
-class CAJSMHtmlACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
+class CAJSMHtmlACHandler : public CAJSHandlerBase
 {
 public:
-    CAJSMHtmlACHandler(CAJSACItemsGetter *holder,
-                       SyntaxParser::IGRDocument *document,
-                       SDK::IApplication *app);
+    using CAJSHandlerBase::CAJSHandlerBase;
 
     bool IsTriggerChar(const wchar_t *c) override;
     bool FillItems(int column, int line) override;
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    // Nothing follows a chosen item.
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CAJSMHtmlACHandler"; }
 
     const std::wstring &GetTag() const { return m_sTag; }
@@ -94,9 +104,6 @@ public:
 private:
     bool Fill(const Base::CTextPoint &caret);
 
-    CAJSACItemsGetter *m_pHolder;
-    SyntaxParser::IGRDocument *m_pDocument;
-    SDK::IApplication *m_pApp;
     std::wstring m_sTag;
     std::wstring m_sAttribute;
     std::wstring m_sRole;

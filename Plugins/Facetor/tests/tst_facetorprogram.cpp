@@ -4,6 +4,7 @@
 
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QJsonArray>
 #include <QSettings>
@@ -29,13 +30,8 @@ void tst_FacetorProgram::completion()
     QVERIFY(writeAll(script, "var x = 1;\n\n"));
     QVERIFY(writeAll(page, "<html>\n<body>\n<p></p>\n</body>\n</html>\n"));
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libFacetor.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Plugins/Facetor"), QStringLiteral("active"));
-    }
+    QVERIFY(InstallJsPlugin(
+        box, QStringLiteral("libFacetor.so"), QStringLiteral("Facetor"), QStringLiteral("active")));
     const QJsonArray steps{
         open(script, QStringLiteral("s")),   // 0
         setCaret(QStringLiteral("s"), 1, 0), // 1
@@ -88,13 +84,8 @@ void tst_FacetorProgram::tooltips()
     const QString script = dir.filePath(QStringLiteral("app.js"));
     QVERIFY(writeAll(script, "var x = 1;\n\n"));
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libFacetor.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Plugins/Facetor"), stored);
-    }
+    QVERIFY(
+        InstallJsPlugin(box, QStringLiteral("libFacetor.so"), QStringLiteral("Facetor"), stored));
     const QString s = QStringLiteral("s");
     const QJsonArray steps{
         open(script, s),   // 0

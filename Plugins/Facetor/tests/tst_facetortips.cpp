@@ -5,6 +5,7 @@
 // descriptions, none once the plug-in is off.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/JsTipKit.h"
 
 #include "Components/AJSACItemsGetter.h"
 #include "Components/AJSFunctionTTHandler.h"
@@ -67,21 +68,25 @@ private slots:
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
-    CPluginKitApp *KitApp() const { return static_cast<CPluginKitApp *>(qApp); }
-    // A keeper loaded from an ajsapidescr.xml holding the text.
-    std::unique_ptr<CFixtureKeeper> Keeper(const QByteArray &xml);
+    std::unique_ptr<CFixtureKeeper> Keeper(const QByteArray &xml)
+    {
+        return m_tips.Load(Kit(), xml);
+    }
     // The text (‸ the caret) in a new file, a page when it begins with "<", else a
     // script; open and active.
-    CTesselDoc *OpenAtCaret(const QString &text, CTextPoint &caret);
+    CTesselDoc *OpenAtCaret(const QString &text, CTextPoint &caret)
+    {
+        return m_tips.OpenAtCaret(Kit(), text, caret);
+    }
 
     CFrameworkPluginFixture m_fixture;
-    QTemporaryDir m_folders;
-    int m_nFiles = 0;
+    CJsKeeperTips<CFixtureKeeper> m_tips{QStringLiteral("FacetorData"),
+                                         QStringLiteral("ajsapidescr.xml")};
 };
 
 void tst_FacetorTips::initTestCase()
 {
-    QVERIFY(m_folders.isValid());
+    QVERIFY(m_tips.IsValid());
     m_fixture.UseLinter();
     QVERIFY2(m_fixture.Start(
                  {QStringLiteral("libFacetor.so"), L"Facetor Plugin", L"Facetor", {}, QString()}),
@@ -94,32 +99,6 @@ void tst_FacetorTips::initTestCase()
 void tst_FacetorTips::cleanupTestCase()
 {
     m_fixture.Stop();
-}
-
-std::unique_ptr<CFixtureKeeper> tst_FacetorTips::Keeper(const QByteArray &xml)
-{
-    const QString folder = m_folders.filePath(QString::number(++m_nFiles)) + QLatin1Char('/');
-    QDir().mkpath(folder + QStringLiteral("Plugins/FacetorData"));
-    QFile file(folder + QStringLiteral("Plugins/FacetorData/ajsapidescr.xml"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
-        return nullptr;
-    file.close();
-    auto keeper = std::make_unique<CFixtureKeeper>();
-    const QString kept = KitApp()->m_sAppPath;
-    KitApp()->m_sAppPath = folder;
-    keeper->Load(Kit()->App());
-    KitApp()->m_sAppPath = kept;
-    return keeper;
-}
-
-CTesselDoc *tst_FacetorTips::OpenAtCaret(const QString &text, CTextPoint &caret)
-{
-    QString marked = text;
-    marked.replace(QStringLiteral("‸"), QStringLiteral("^"));
-    const QString suffix
-        = text.startsWith(QLatin1Char('<')) ? QStringLiteral("html") : QStringLiteral("js");
-    const QString path = m_folders.filePath(QStringLiteral("doc%1.%2").arg(++m_nFiles).arg(suffix));
-    return Kit()->OpenWithCaret(path, marked, &caret);
 }
 
 // ---- The key at the caret ----
@@ -302,15 +281,10 @@ void tst_FacetorTips::anchorAndRange()
     CTesselDoc *document = OpenAtCaret(text, caret);
     QVERIFY(document);
     CAJSFunctionTTHandler handler(keeper.get(), Kit()->Parsed(document));
-    QCOMPARE(handler.GetAliveMarker(), 10);
-    QCOMPARE(handler.GetName(), std::wstring(L"CAJSFunctionTTHandler"));
-    QVERIFY(handler.GetOwnerNames(caret).empty());
-    QVERIFY(!handler.PrepareByName(L"angular", L"module"));
-    QVERIFY(handler.Prepare(caret.x, caret.y));
-    QCOMPARE(handler.GetPosition().GetDocIterator().GetPos(), caret);
-    const TE::Editor::CViewTextRange range = handler.GetRange();
-    QCOMPARE(range.GetStart().GetDocIterator().GetPos(), caret);
-    QCOMPARE(range.GetFinish().GetDocIterator().GetPos(), end);
+    CJsKeeperTips<CFixtureKeeper>::CheckAnchorAndRange(
+        handler, L"CAJSFunctionTTHandler", L"angular", L"module", caret, end);
+    if (QTest::currentTestFailed())
+        return;
     Kit()->Close(document);
 }
 

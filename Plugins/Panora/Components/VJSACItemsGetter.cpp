@@ -7,6 +7,7 @@
 #include "Interface/ICAComponent.h"
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IPlugin.h"
+#include "JavaScript/ApiModel.h"
 #include "JavaScript/JsDataFile.h"
 
 #include <boost/make_shared.hpp>
@@ -105,11 +106,7 @@ void CVJSACItemsGetter::StartElement(const XML::SXmlElement &element)
     if (tag == L"class") {
         m_data.AddClass(element.GetAttr(L"name"));
     } else if (tag == L"object") {
-        SJsObject object;
-        object.name = element.GetAttr(L"name");
-        object.value = element.GetAttr(L"value");
-        object.description = element.GetAttr(L"desc");
-        m_data.AddObject(std::move(object));
+        m_data.AddObject(PluginLib::ReadApiObject(element));
     } else if (tag == L"function" || tag == L"member") {
         SJsMember member;
         member.name = element.GetAttr(L"name");

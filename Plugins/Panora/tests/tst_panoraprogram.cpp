@@ -3,6 +3,7 @@
 // and objects, and "@" in a start tag of an HTML file lists the DOM events.
 
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QSettings>
@@ -26,13 +27,8 @@ void tst_PanoraProgram::listsAtTheCaret()
     QVERIFY(CreatorTest::WriteFileAt(script, QByteArray("var a = 1;\n\n")));
     QVERIFY(CreatorTest::WriteFileAt(page, QByteArray("<p>\n<div ></div>\n</p>\n")));
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libPanora.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Plugins/Panora"), QStringLiteral("active"));
-    }
+    QVERIFY(InstallJsPlugin(
+        box, QStringLiteral("libPanora.so"), QStringLiteral("Panora"), QStringLiteral("active")));
     const QJsonArray steps{
         open(script, QStringLiteral("js")),                                                // 0
         setLine(QStringLiteral("js"), 1, QStringLiteral("Vue")),                           // 1

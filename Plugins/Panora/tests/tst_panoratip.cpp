@@ -219,21 +219,16 @@ void tst_PanoraTip::atTheCaret()
     QFETCH(QString, key);
     QFETCH(QString, owner);
     QFETCH(QString, shown);
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document = Open(extension, text, &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    auto *base = dynamic_cast<TE::PluginLib::CJsFunctionTip *>(tip.get());
-    QVERIFY(base);
-    QCOMPARE(tip->Prepare(caret.x, caret.y, false), !key.isEmpty());
-    QCOMPARE(QString::fromStdWString(base->GetFunctionName()), key);
-    if (!key.isEmpty()) {
-        QCOMPARE(QString::fromStdWString(base->GetOwnerName()), owner);
-        QCOMPARE(QString::fromStdWString(tip->GetText()), shown);
-    }
-    QVERIFY(!tip->PrepareByName(L"Vue", L"component"));
-    m_tips.Kit()->Close(document);
+    m_tips.CheckAtTheCaret(L"CVJSFunctionTTHandler",
+                           extension,
+                           text,
+                           key,
+                           owner,
+                           shown,
+                           [&key](TE::PluginLib::CJsFunctionTip &tip) {
+                               QCOMPARE(QString::fromStdWString(tip.GetFunctionName()), key);
+                               QVERIFY(!tip.PrepareByName(L"Vue", L"component"));
+                           });
 }
 
 void tst_PanoraTip::ownerNames_data()
@@ -262,10 +257,7 @@ void tst_PanoraTip::ownerNames()
     CTesselDoc *document = Open(QStringLiteral("js"), text, &caret, &tip);
     QVERIFY(document);
     QVERIFY(tip);
-    QStringList got;
-    for (const std::wstring &name : tip->GetOwnerNames(caret))
-        got << QString::fromStdWString(name);
-    QCOMPARE(got, owners);
+    QCOMPARE(CJsTipKit::OwnerNames(*tip, caret), owners);
     // Every caret here ends its line: a column past the end reads the same.
     QCOMPARE(int(tip->GetOwnerNames(CTextPoint(caret.x + 50, caret.y)).size()), owners.size());
     // A position past the text answers nothing, without an error.
@@ -291,32 +283,14 @@ void tst_PanoraTip::anchorAndRange()
 {
     QFETCH(QString, text);
     QFETCH(QString, points);
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document = Open(QStringLiteral("js"), text, &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    QCOMPARE(CJsTipKit::AnchorAndRange(*tip), points);
-    QCOMPARE(tip->GetAliveMarker(), 10);
-    QCOMPARE(tip->GetName(), std::wstring(L"CVJSFunctionTTHandler"));
-    m_tips.Kit()->Close(document);
+    m_tips.CheckAnchorAndRange(L"CVJSFunctionTTHandler", text, points);
 }
 
 void tst_PanoraTip::closedDocument()
 {
-    CTextPoint caret;
-    FunctionTTHandlerPtr tip;
-    CTesselDoc *document
-        = Open(QStringLiteral("js"), QStringLiteral("Vue.comp^onent"), &caret, &tip);
-    QVERIFY(document);
-    QVERIFY(tip);
-    QVERIFY(tip->Prepare(caret.x, caret.y, false));
-    m_tips.Kit()->Close(document);
     // The kept descriptions still give the text; the document is gone for the rest.
-    QCOMPARE(QString::fromStdWString(tip->GetText()), kComponent);
-    QCOMPARE(int(tip->GetOwnerNames(caret).size()), 0);
-    QVERIFY_EXCEPTION_THROWN(tip->Prepare(caret.x, caret.y, false), TE::Base::CException);
+    m_tips.CheckClosedDocument(
+        L"CVJSFunctionTTHandler", QStringLiteral("Vue.comp^onent"), kComponent);
 }
 
 void tst_PanoraTip::mouseRestingShowsIt()

@@ -7,6 +7,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IGRStructure.h"
+#include "PluginLib/JavaScript/DocumentText.h"
 
 #include <algorithm>
 
@@ -28,13 +29,6 @@ const wchar_t kFramework[] = L"Selecta";
 bool IsFrameworkLink(const std::vector<std::wstring> &chain)
 {
     return !chain.empty() && (chain.back() == L"$" || chain.back() == kFramework);
-}
-
-Editor::IDocBuffer *BufferOf(SyntaxParser::IGRDocument *document)
-{
-    SDK::IStandartDocument *editor = document ? document->GetDocument() : nullptr;
-    Editor::IEditorBuffer *buffer = editor ? editor->GetBuffer() : nullptr;
-    return buffer ? buffer->GetDocBuffer() : nullptr;
 }
 
 } // namespace
@@ -134,7 +128,7 @@ bool CJQACHandler::FillItems(int column, int line)
         const std::wstring language = ranges->GetLanguageAt(caret);
         if (language != L"JS" && language != L"TS")
             return false;
-        Editor::IDocBuffer *buffer = BufferOf(m_pDocument);
+        Editor::IDocBuffer *buffer = PluginLib::DocumentBuffer(m_pDocument);
         if (!buffer || line < 0 || line >= buffer->GetLinesCount() || column < 0)
             return false;
 
@@ -213,7 +207,7 @@ void CJQACHandler::GetItems(ACItems &items, int column, int line)
 
 void CJQACHandler::AddSelectorContextItems(ACItems &items, int column, int line)
 {
-    Editor::IDocBuffer *buffer = BufferOf(m_pDocument);
+    Editor::IDocBuffer *buffer = PluginLib::DocumentBuffer(m_pDocument);
     if (!buffer || line < 0 || line >= buffer->GetLinesCount())
         return;
     // The character before the word at the caret; a line's start reads as its end of

@@ -6,6 +6,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IGRStructure.h"
+#include "PluginLib/JavaScript/DocumentText.h"
 #include "PluginLib/JavaScript/HtmlContext.h"
 
 #include <QString>
@@ -44,9 +45,7 @@ bool CJQMHtmlACHandler::FillItems(int column, int line)
         const CTextPoint caret(column, line);
         if (!ranges || ranges->GetLanguageAt(caret) != L"HTML")
             return false;
-        SDK::IStandartDocument *editor = m_pDocument->GetDocument();
-        Editor::IEditorBuffer *editorBuffer = editor ? editor->GetBuffer() : nullptr;
-        Editor::IDocBuffer *buffer = editorBuffer ? editorBuffer->GetDocBuffer() : nullptr;
+        Editor::IDocBuffer *buffer = PluginLib::DocumentBuffer(m_pDocument);
         if (!buffer)
             return false;
 

@@ -5,6 +5,7 @@
 
 #include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -53,9 +54,7 @@ private slots:
 void tst_SelectaProgram::completesScriptAndMobilePage()
 {
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libSelecta.so")));
+    QVERIFY(InstallJsPlugins(box, {QStringLiteral("libSelecta.so")}));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("app.js"));
@@ -124,13 +123,8 @@ void tst_SelectaProgram::tooltipWhileTyping()
     QFETCH(QString, stored);
     QFETCH(bool, shown);
     AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libSelecta.so")));
-    if (!stored.isEmpty()) {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Plugins/Selecta"), stored);
-    }
+    QVERIFY(
+        InstallJsPlugin(box, QStringLiteral("libSelecta.so"), QStringLiteral("Selecta"), stored));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("app.js"));

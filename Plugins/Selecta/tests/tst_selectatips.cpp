@@ -5,6 +5,7 @@
 // with the shipped descriptions, none once the plug-in is off.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/JsTipKit.h"
 
 #include "Components/JQApiDescriptionKeeper.h"
 #include "Components/JQFunctionTTHandler.h"
@@ -66,20 +67,24 @@ private slots:
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
-    CPluginKitApp *KitApp() const { return static_cast<CPluginKitApp *>(qApp); }
-    // A keeper loaded from a jqapidescr.xml holding the text.
-    std::unique_ptr<CFixtureKeeper> Keeper(const QByteArray &xml);
+    std::unique_ptr<CFixtureKeeper> Keeper(const QByteArray &xml)
+    {
+        return m_tips.Load(Kit(), xml);
+    }
     // The text (‸ the caret) in a new JavaScript file, open and active.
-    CTesselDoc *OpenAtCaret(const QString &text, CTextPoint &caret, const QString &suffix = "js");
+    CTesselDoc *OpenAtCaret(const QString &text, CTextPoint &caret, const QString &suffix = "js")
+    {
+        return m_tips.OpenAtCaret(Kit(), text, caret, suffix);
+    }
 
     CFrameworkPluginFixture m_fixture;
-    QTemporaryDir m_folders;
-    int m_nFiles = 0;
+    CJsKeeperTips<CFixtureKeeper> m_tips{QStringLiteral("SelectaData"),
+                                         QStringLiteral("jqapidescr.xml")};
 };
 
 void tst_SelectaTips::initTestCase()
 {
-    QVERIFY(m_folders.isValid());
+    QVERIFY(m_tips.IsValid());
     QVERIFY2(m_fixture.Start(
                  {QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta", {}, QString()}),
              qPrintable(m_fixture.Error()));
@@ -89,31 +94,6 @@ void tst_SelectaTips::initTestCase()
 void tst_SelectaTips::cleanupTestCase()
 {
     m_fixture.Stop();
-}
-
-std::unique_ptr<CFixtureKeeper> tst_SelectaTips::Keeper(const QByteArray &xml)
-{
-    const QString folder = m_folders.filePath(QString::number(++m_nFiles)) + QLatin1Char('/');
-    QDir().mkpath(folder + QStringLiteral("Plugins/SelectaData"));
-    QFile file(folder + QStringLiteral("Plugins/SelectaData/jqapidescr.xml"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
-        return nullptr;
-    file.close();
-    auto keeper = std::make_unique<CFixtureKeeper>();
-    const QString kept = KitApp()->m_sAppPath;
-    KitApp()->m_sAppPath = folder;
-    keeper->Load(Kit()->App());
-    KitApp()->m_sAppPath = kept;
-    return keeper;
-}
-
-CTesselDoc *
-tst_SelectaTips::OpenAtCaret(const QString &text, CTextPoint &caret, const QString &suffix)
-{
-    QString marked = text;
-    marked.replace(QStringLiteral("‸"), QStringLiteral("^"));
-    const QString path = m_folders.filePath(QStringLiteral("doc%1.%2").arg(++m_nFiles).arg(suffix));
-    return Kit()->OpenWithCaret(path, marked, &caret);
 }
 
 // ---- The key at the caret ----
@@ -316,15 +296,10 @@ void tst_SelectaTips::anchorAndRange()
     CTesselDoc *document = OpenAtCaret(text, caret);
     QVERIFY(document);
     CJQFunctionTTHandler handler(Kit()->App(), keeper.get(), Kit()->Parsed(document));
-    QCOMPARE(handler.GetAliveMarker(), 10);
-    QCOMPARE(handler.GetName(), std::wstring(L"CJQFunctionTTHandler"));
-    QVERIFY(handler.GetOwnerNames(caret).empty());
-    QVERIFY(!handler.PrepareByName(L"", L"css"));
-    QVERIFY(handler.Prepare(caret.x, caret.y));
-    QCOMPARE(handler.GetPosition().GetDocIterator().GetPos(), caret);
-    const TE::Editor::CViewTextRange range = handler.GetRange();
-    QCOMPARE(range.GetStart().GetDocIterator().GetPos(), caret);
-    QCOMPARE(range.GetFinish().GetDocIterator().GetPos(), end);
+    CJsKeeperTips<CFixtureKeeper>::CheckAnchorAndRange(
+        handler, L"CJQFunctionTTHandler", L"", L"css", caret, end);
+    if (QTest::currentTestFailed())
+        return;
     Kit()->Close(document);
 }
 
