@@ -100,11 +100,11 @@ public:
     long long regions = 0;
 };
 
+// The fetch script decides: it reuses a corpus it made, fills a folder that does not exist
+// yet, and refuses any other folder, leaving it as it is.
 bool EnsureCorpus(const QString &folder)
 {
-    if (QFile::exists(folder + QStringLiteral("/.complete")))
-        return true;
-    std::printf("fetching the corpus into %s\n", qPrintable(folder));
+    std::printf("corpus: %s\n", qPrintable(folder));
     std::fflush(stdout);
     QProcess fetch;
     fetch.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -175,7 +175,8 @@ def main():
              "--config", os.path.join(work, "geany"), php]
     tessel = [TESSEL, php]
 
-    # The main windows' titles name the file; a splash window before them does not.
+    # The main windows' titles name the file; the splash window before Tessel's
+    # ("TesselIDE") does not.
     title = "page\\.php"
     # One untimed start each, so first-run work (config files, caches) is not counted.
     time_to_window(tessel, env, title)
@@ -191,8 +192,10 @@ def main():
         time.sleep(2)
         settle.kib = resident_kib(proc.pid)
     empty = {}
-    for name, cmd, empty_title in (("Tessel", [TESSEL], "Tessel"),
-                                   ("Geany", geany[:-1], "Geany")):
+    # With no file the main window's title is the program's own name, exactly: the splash
+    # window's "TesselIDE" would otherwise match and be measured instead.
+    for name, cmd, empty_title in (("Tessel", [TESSEL], "^Tessel IDE$"),
+                                   ("Geany", geany[:-1], "Geany$")):
         sizes = []
         for _ in range(3):
             time_to_window(cmd, env, empty_title, after=settle)
