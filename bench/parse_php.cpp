@@ -247,7 +247,9 @@ int main(int argc, char **argv)
                                                   : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     if (!EnsureCorpus(folder)) {
-        std::printf("no corpus in %s: scripts/fetch-php-corpus.sh could not fetch it\n", qPrintable(folder));
+        std::printf("no corpus in %s: scripts/fetch-php-corpus.sh refused the folder or could not "
+                    "fetch it\n",
+                    qPrintable(folder));
         return 1;
     }
     const std::vector<SFile> files = Sample(folder);
