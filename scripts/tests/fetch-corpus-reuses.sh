@@ -69,6 +69,19 @@ for target in "$mine" "$work/bare"; do
     check "$target is refused in words" 'grep -q "was not made by this script" "$work/err"'
     check "$target is left as it was" '[ "$snapshot" = "$(cd "$target" && find . -printf "%p %s %y %T@\n" | sort && cat .complete)" ]'
 done
+# A folder an earlier version made (an empty marker beside .package) is reused for its
+# package, and kept for another: its marker does not say enough to remove it.
+old=$work/earlier
+mkdir -p "$old/usr"
+: >"$old/.complete"
+printf 'corpusa_1.0_all.deb\n' >"$old/.package"
+printf '<?php\n' >"$old/usr/a.php"
+snapshot=$(cd "$old" && find . -printf '%p %s %y %T@\n' | sort)
+before=$(downloads)
+check "an earlier version's folder is reused" 'fetch "$old" corpusa'
+check "an earlier version's folder is kept for another package" '! fetch "$old" corpusb'
+check "nothing is downloaded for a folder that is kept" '[ "$(downloads)" = "$before" ]'
+check "an earlier version's folder is left as it was" '[ "$snapshot" = "$(cd "$old" && find . -printf "%p %s %y %T@\n" | sort)" ]'
 # A link to a folder the script made is not replaced through.
 ln -s "$dest" "$work/link"
 check "a link is refused" '! fetch "$work/link" corpusa'
