@@ -12,8 +12,11 @@ footprint with no file open.
     python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
 
 Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
-WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the cost of the largest and of the median of
-the files measured, each open alone, over the empty program and against its size.
+WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the
+cost of the largest and of the median of the files measured, each open alone, over the
+empty program and against its size. A folder given with --corpus is filled only when it
+does not exist yet or when the fetch script made it: any other folder is refused and
+left as it is.
 
 Runs under the current display, or starts its own under xvfb-run when there is none.
 Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
