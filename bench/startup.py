@@ -31,6 +31,10 @@ nine help index files present, 1718 KiB):
     0.47); wall median ratio 0.69 -> 0.48-0.67 as the load beside it varied; the empty
     program's resident memory 146 MiB -> 88 MiB (Geany 40 MiB), no longer mapping the
     graphics driver (Mesa's swrast and libLLVM) or 19 libraries of libcurl's.
+    Timed to the main window only (the splash's "TesselIDE" no longer counts as the empty
+    program's window), 7 runs each, openbox on Xvfb, load average 15-18: Tessel median
+    216 ms (processor 170 ms), Geany 321 ms (250 ms): ratio 0.67, processor 0.68; empty
+    program resident 113 MiB, Geany 40 MiB (ratio 2.82).
 """
 import argparse
 import os
