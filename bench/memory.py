@@ -12,8 +12,11 @@ footprint with no file open.
     python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
 
 Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
-WordPress (build/wordpress-tree); for each, the cost of the largest and of the median of
-the files measured, each open alone, over the empty program and against its size.
+WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the
+cost of the largest and of the median of the files measured, each open alone, over the
+empty program and against its size. A folder given with --corpus is filled only when it
+does not exist yet or when the fetch script made it: any other folder is refused and
+left as it is.
 
 Runs under the current display, or starts its own under xvfb-run when there is none.
 Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
@@ -151,9 +154,10 @@ def run_program(name, command, work, tag, runs, quiet, timeout):
 
 def bench_corpus(label, corpus, package, args, work):
     """Measures one corpus; returns its rows and single-file rows."""
-    if not os.path.isfile(os.path.join(corpus, ".complete")):
-        subprocess.run([os.path.join(ROOT, "scripts", "fetch-php-corpus.sh"), corpus, package],
-                       check=True)
+    # The fetch script reuses a corpus it made and refuses a folder it did not make.
+    fetched = subprocess.run([os.path.join(ROOT, "scripts", "fetch-php-corpus.sh"), corpus, package])
+    if fetched.returncode != 0:
+        sys.exit(f"{label}: no corpus in {corpus} (scripts/fetch-php-corpus.sh refused or failed)")
     counts = [int(c) for c in args.counts.split(",") if c.strip()]
     if 0 not in counts:
         counts.insert(0, 0)
@@ -257,7 +261,7 @@ def main():
 
     corpora = []
     for given in args.corpus or [os.path.join(ROOT, "build", "php-corpus") + "=phpmyadmin",
-                                 os.path.join(ROOT, "build", "wordpress-tree") + "=wordpress"]:
+                                 os.path.join(ROOT, "build", "web-corpus", "wordpress") + "=wordpress"]:
         folder, _, package = given.partition("=")
         corpora.append((folder, package or "phpmyadmin"))
 

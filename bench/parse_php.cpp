@@ -100,11 +100,11 @@ public:
     long long regions = 0;
 };
 
+// The fetch script decides: it reuses a corpus it made, fills a folder that does not exist
+// yet, and refuses any other folder, leaving it as it is.
 bool EnsureCorpus(const QString &folder)
 {
-    if (QFile::exists(folder + QStringLiteral("/.complete")))
-        return true;
-    std::printf("fetching the corpus into %s\n", qPrintable(folder));
+    std::printf("corpus: %s\n", qPrintable(folder));
     std::fflush(stdout);
     QProcess fetch;
     fetch.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -247,7 +247,9 @@ int main(int argc, char **argv)
                                                   : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     if (!EnsureCorpus(folder)) {
-        std::printf("no corpus in %s: scripts/fetch-php-corpus.sh could not fetch it\n", qPrintable(folder));
+        std::printf("no corpus in %s: scripts/fetch-php-corpus.sh refused the folder or could not "
+                    "fetch it\n",
+                    qPrintable(folder));
         return 1;
     }
     const std::vector<SFile> files = Sample(folder);

@@ -31,6 +31,10 @@ nine help index files present, 1718 KiB):
     0.47); wall median ratio 0.69 -> 0.48-0.67 as the load beside it varied; the empty
     program's resident memory 146 MiB -> 88 MiB (Geany 40 MiB), no longer mapping the
     graphics driver (Mesa's swrast and libLLVM) or 19 libraries of libcurl's.
+    Timed to the main window only (the splash's "TesselIDE" no longer counts as the empty
+    program's window), 7 runs each, openbox on Xvfb, load average 15-18: Tessel median
+    216 ms (processor 170 ms), Geany 321 ms (250 ms): ratio 0.67, processor 0.68; empty
+    program resident 113 MiB, Geany 40 MiB (ratio 2.82).
 """
 import argparse
 import os
@@ -175,7 +179,8 @@ def main():
              "--config", os.path.join(work, "geany"), php]
     tessel = [TESSEL, php]
 
-    # The main windows' titles name the file; a splash window before them does not.
+    # The main windows' titles name the file; the splash window before Tessel's
+    # ("TesselIDE") does not.
     title = "page\\.php"
     # One untimed start each, so first-run work (config files, caches) is not counted.
     time_to_window(tessel, env, title)
@@ -191,8 +196,10 @@ def main():
         time.sleep(2)
         settle.kib = resident_kib(proc.pid)
     empty = {}
-    for name, cmd, empty_title in (("Tessel", [TESSEL], "Tessel"),
-                                   ("Geany", geany[:-1], "Geany")):
+    # With no file the main window's title is the program's own name, exactly: the splash
+    # window's "TesselIDE" would otherwise match and be measured instead.
+    for name, cmd, empty_title in (("Tessel", [TESSEL], "^Tessel IDE$"),
+                                   ("Geany", geany[:-1], "Geany$")):
         sizes = []
         for _ in range(3):
             time_to_window(cmd, env, empty_title, after=settle)
