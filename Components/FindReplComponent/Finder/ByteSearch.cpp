@@ -201,8 +201,8 @@ bool ByteSearchable(const FindString &findText)
         // Characters beyond the basic plane stand as pairs of surrogates; a lone one is in
         // no decoded text.
         if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 == findText.size() || static_cast<unsigned>(findText[i + 1]) < 0xDC00 ||
-                static_cast<unsigned>(findText[i + 1]) > 0xDFFF)
+            if (i + 1 == findText.size() || static_cast<unsigned>(findText[i + 1]) < 0xDC00
+                || static_cast<unsigned>(findText[i + 1]) > 0xDFFF)
                 return false;
             ++i;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
@@ -328,8 +328,10 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     // Characters beyond ASCII are searched as their UTF-8 bytes, in valid UTF-8 texts only:
     // there those bytes start and end only where characters do. Other texts hold them in
     // other bytes, or none.
-    const bool wideNeedle = !regex && !Ascii(reinterpret_cast<const unsigned char *>(needle.data()),
-                                             reinterpret_cast<const unsigned char *>(needle.data()) + needle.size());
+    const bool wideNeedle
+        = !regex
+          && !Ascii(reinterpret_cast<const unsigned char *>(needle.data()),
+                    reinterpret_cast<const unsigned char *>(needle.data()) + needle.size());
     if (wideNeedle) {
         if (!ValidUtf8(text, end))
             return EByteSearch::NeedsText;
@@ -370,7 +372,8 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     if (wideNeedle) {
         const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
         const SByteCounts inNeedle = CountBytes(n, n + needle.size(), false);
-        needleUnits -= static_cast<int>(inNeedle.continuation) - static_cast<int>(inNeedle.fourByteLead);
+        needleUnits
+            -= static_cast<int>(inNeedle.continuation) - static_cast<int>(inNeedle.fourByteLead);
     }
     const bool hasCR = std::memchr(text, '\r', static_cast<size_t>(end - text)) != nullptr;
     // The text before pos is counted: its UTF-16 units with each line break as one, and the

@@ -683,7 +683,11 @@ void TestFinder::findAllBytesAgreeWithText()
     for (const QByteArray &bad : notUtf8)
         WriteBytes(root + "/bad" + bad.toHex() + ".txt", bad + " ab");
     // Texts beyond ASCII are searched as their UTF-8 bytes in UTF-8 files, decoded in the others.
-    const char *const needles[] = {"ab", "\xc3\xa9" "ab", "\xe2\x82\xac ab", "\xf0\x9f\x98\x80"};
+    const char *const needles[] = {"ab",
+                                   "\xc3\xa9"
+                                   "ab",
+                                   "\xe2\x82\xac ab",
+                                   "\xf0\x9f\x98\x80"};
     for (const char *needle : needles) {
         QList<QStringList> outputs;
         QList<QList<QList<int>>> places;
@@ -708,7 +712,8 @@ void TestFinder::findAllBytesAgreeWithText()
         QVERIFY(outputs[0].last().endsWith("Total files searched: 39"));
         if (QByteArray(needle) == "ab") {
             QVERIFY(!outputs[0].join("\n").contains("bomnul.txt"));
-            QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
+            QVERIFY(outputs[0].contains(
+                root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
         }
     }
 }
