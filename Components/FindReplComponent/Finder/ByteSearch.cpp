@@ -192,9 +192,24 @@ SByteCounts CountBytes(const unsigned char *begin, const unsigned char *end, boo
 
 bool ByteSearchable(const FindString &findText)
 {
-    return !findText.empty() && std::all_of(findText.begin(), findText.end(), [](wchar_t c) {
-        return c > 0 && c < 0x80 && c != L'\n' && c != L'\r';
-    });
+    if (findText.empty())
+        return false;
+    for (size_t i = 0; i < findText.size(); ++i) {
+        const unsigned c = static_cast<unsigned>(findText[i]);
+        if (c == 0 || c == L'\n' || c == L'\r' || c > 0xFFFF)
+            return false;
+        // Characters beyond the basic plane stand as pairs of surrogates; a lone one is in
+        // no decoded text.
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == findText.size() || static_cast<unsigned>(findText[i + 1]) < 0xDC00
+                || static_cast<unsigned>(findText[i + 1]) > 0xDFFF)
+                return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
 }
 
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
@@ -310,6 +325,18 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
             utf8 = 1;
         }
     }
+    // Characters beyond ASCII are searched as their UTF-8 bytes, in valid UTF-8 texts only:
+    // there those bytes start and end only where characters do. Other texts hold them in
+    // other bytes, or none.
+    const bool wideNeedle
+        = !regex
+          && !Ascii(reinterpret_cast<const unsigned char *>(needle.data()),
+                    reinterpret_cast<const unsigned char *>(needle.data()) + needle.size());
+    if (wideNeedle) {
+        if (!ValidUtf8(text, end))
+            return EByteSearch::NeedsText;
+        utf8 = 1;
+    }
     bool split = false;
     const unsigned char *hitEnd = nullptr;
     auto next = [&](const unsigned char *from) -> const unsigned char * {
@@ -341,6 +368,13 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     };
     if (utf8Only && !isUtf8())
         return EByteSearch::NeedsText;
+    int needleUnits = static_cast<int>(needle.size());
+    if (wideNeedle) {
+        const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
+        const SByteCounts inNeedle = CountBytes(n, n + needle.size(), false);
+        needleUnits
+            -= static_cast<int>(inNeedle.continuation) - static_cast<int>(inNeedle.fourByteLead);
+    }
     const bool hasCR = std::memchr(text, '\r', static_cast<size_t>(end - text)) != nullptr;
     // The text before pos is counted: its UTF-16 units with each line break as one, and the
     // line pos is on with where it starts.
@@ -369,7 +403,7 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     const unsigned char *lastLineStart = nullptr;
     for (; hit && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits); hit = next(hitEnd)) {
         // The hit's length in UTF-16 units.
-        int length = static_cast<int>(hitEnd - hit);
+        int length = regex ? static_cast<int>(hitEnd - hit) : needleUnits;
         if (regex && kind == EByteText::Utf8) {
             const SByteCounts inHit = CountBytes(hit, hitEnd, false);
             length -= static_cast<int>(inHit.continuation) - static_cast<int>(inHit.fourByteLead);

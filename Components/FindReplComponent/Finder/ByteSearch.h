@@ -35,16 +35,18 @@ enum class EByteSearch
     NeedsText, // the file must be decoded first (UTF-16, damaged UTF-8 with a mark, ...)
 };
 
-// Whether find text can be searched in the bytes: ASCII without line breaks, not empty.
+// Whether find text can be searched in the bytes: not empty, without line breaks, NUL or
+// lone surrogates.
 bool ByteSearchable(const FindString &findText);
 
-// Searches needle (ASCII, no line break) in the file. In UTF-8 and in windows-1252 an ASCII
+// Searches needle (UTF-8, no line break) in the file. In UTF-8 and in windows-1252 an ASCII
 // character is one byte of the same value and no other character holds that byte, so the
-// hits are the same as in the decoded text. A file larger than maxSize gives TooLarge
-// (maxSize below 0: no limit). With utf8Only (the file's encoding is detected as the program
-// opens it) only ASCII and UTF-8 files are searched here: other encodings may hold ASCII
-// bytes inside their characters (Shift_JIS, GBK, ISO-2022-JP). A file with NUL bytes that
-// is text (UTF-16, say) is decoded first. At most maxHits hits are taken (below 0: all).
+// hits are the same as in the decoded text; a needle beyond ASCII is searched this way only
+// in valid UTF-8 files, whose characters' bytes never start inside another character. A file larger
+// than maxSize gives TooLarge (maxSize below 0: no limit). With utf8Only (the file's encoding is
+// detected as the program opens it) only ASCII and UTF-8 files are searched here: other encodings
+// may hold ASCII bytes inside their characters (Shift_JIS, GBK, ISO-2022-JP). A file with NUL bytes
+// that is text (UTF-16, say) is decoded first. At most maxHits hits are taken (below 0: all).
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
                             std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
 

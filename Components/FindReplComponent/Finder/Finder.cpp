@@ -482,7 +482,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     CSearchParams &params = request->params;
     const FindString findText = params.findText;
     const int flags = params.flags;
-    // A case-sensitive plain search of ASCII text reads the bytes of files that are not open.
+    // A case-sensitive plain search reads the bytes of files that are not open.
     SByteQuery query;
     if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) && ByteSearchable(findText))
         query.needle = ToUtf8(findText);

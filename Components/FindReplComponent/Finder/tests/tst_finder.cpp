@@ -682,28 +682,40 @@ void TestFinder::findAllBytesAgreeWithText()
     const QByteArray notUtf8[] = {"\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf0\x80\x80\xaf", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"};
     for (const QByteArray &bad : notUtf8)
         WriteBytes(root + "/bad" + bad.toHex() + ".txt", bad + " ab");
-    QList<QStringList> outputs;
-    QList<QList<QList<int>>> places;
-    for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
-        CFinder finder;
-        Request(finder, "ab", flags, root, "");
-        QStringList lines = FindAll(finder);
-        QList<QList<int>> where;
-        for (int i = 0; i < lines.size(); ++i) {
-            CFindOutputMgr::SHitPlace place;
-            if (finder.GetOutput().GetHit(i, place))
-                where << QList<int>{place.offset, place.column, place.line};
+    // Texts beyond ASCII are searched as their UTF-8 bytes in UTF-8 files, decoded in the others.
+    const char *const needles[] = {"ab",
+                                   "\xc3\xa9"
+                                   "ab",
+                                   "\xe2\x82\xac ab",
+                                   "\xf0\x9f\x98\x80"};
+    for (const char *needle : needles) {
+        QList<QStringList> outputs;
+        QList<QList<QList<int>>> places;
+        for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
+            CFinder finder;
+            Request(finder, QString::fromUtf8(needle), flags, root, "");
+            QStringList lines = FindAll(finder);
+            QList<QList<int>> where;
+            for (int i = 0; i < lines.size(); ++i) {
+                CFindOutputMgr::SHitPlace place;
+                if (finder.GetOutput().GetHit(i, place))
+                    where << QList<int>{place.offset, place.column, place.line, place.length};
+            }
+            lines.removeFirst();
+            outputs << lines;
+            places << where;
         }
-        lines.removeFirst();
-        outputs << lines;
-        places << where;
+        QCOMPARE(outputs[0], outputs[1]);
+        QCOMPARE(places[0], places[1]);
+        QVERIFY2(places[0].size() > 1, needle);
+        QVERIFY2(outputs[0].last().startsWith("Total found: "), qPrintable(outputs[0].join("\n")));
+        QVERIFY(outputs[0].last().endsWith("Total files searched: 39"));
+        if (QByteArray(needle) == "ab") {
+            QVERIFY(!outputs[0].join("\n").contains("bomnul.txt"));
+            QVERIFY(outputs[0].contains(
+                root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
+        }
     }
-    QCOMPARE(outputs[0], outputs[1]);
-    QCOMPARE(places[0], places[1]);
-    QVERIFY(outputs[0].last().startsWith("Total found: "));
-    QVERIFY(outputs[0].last().endsWith("Total files searched: 39"));
-    QVERIFY(!outputs[0].join("\n").contains("bomnul.txt"));
-    QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
 }
 
 void TestFinder::findAllMasks()

@@ -428,6 +428,16 @@ void TestFindOracle::encodingsLikeGrep_data()
     QTest::newRow("letters next to them") << "a.b" << QStringList{"--case", "--regex"} << QStringList{"-P"};
     QTest::newRow("digits regex") << "[0-9]+" << QStringList{"--case", "--regex"} << QStringList{"-P"};
     QTest::newRow("backslash regex") << "\\\\@?" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    // Fixed texts beyond ASCII, each next to bytes of other characters in some encoding.
+    QTest::newRow("fixed Cyrillic") << "\xD0\x96\x30" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed kanji") << "\xE8\xA1\xA8" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed hangul") << "\xEA\xB0\x80\x61" << QStringList{"--case"}
+                                  << QStringList{"-F"};
+    QTest::newRow("fixed sharp s") << "\xC3\x9F" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed beyond the basic plane")
+        << "\xF0\x9F\x98\x80" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed, no case")
+        << "\xD0\xB6\xD0\xB6" << QStringList{} << QStringList{"-F", "-i"};
     QTest::newRow("beyond ASCII") << "\xD0\x96\x30|\xE8\xA1\xA8|\xEA\xB0\x80|\xC3\x9F|\xF0\x9F\x98\x80\\d"
                                   << QStringList{"--case", "--regex"} << QStringList{"-P"};
 }
