@@ -83,6 +83,8 @@ bool Ask(const QString &script, bool onCommandLine, int settleMs, SAnswers &answ
 void tst_JsStartupAnswers::answersRightAfterTheWindowShows_data()
 {
     QTest::addColumn<bool>("onCommandLine");
+    // The script named on the command line takes the handlers during start-up: the data
+    // loads then; otherwise on the event loop's first turn, after the start.
     QTest::newRow("script on the command line") << true;
     QTest::newRow("script opened by the first step") << false;
 }
@@ -114,7 +116,10 @@ void tst_JsStartupAnswers::answersRightAfterTheWindowShows()
     // The data waited for the main window (or the document), not the other way round.
     const int built = traceIndex(early.trace, QStringLiteral("mainframe build"));
     const int loaded = traceIndex(early.trace, QStringLiteral("Selecta: data loaded"));
-    QVERIFY2(built >= 0 && loaded > built, qPrintable(early.trace.join(QLatin1Char('|'))));
+    const int started = traceIndex(early.trace, QStringLiteral("started"));
+    QVERIFY2(built >= 0 && loaded > built && started > built,
+             qPrintable(early.trace.join(QLatin1Char('|'))));
+    QCOMPARE(loaded < started, onCommandLine);
     QCOMPARE(early.trace.count(QStringLiteral("Selecta: data loaded")), 1);
 }
 
