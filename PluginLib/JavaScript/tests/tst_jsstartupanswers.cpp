@@ -6,7 +6,6 @@
 
 #include "App/tests/ProbeRun.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -95,10 +94,7 @@ void tst_JsStartupAnswers::answersRightAfterTheWindowShows()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("app.js"));
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\nVue.nextTick(f);\n");
-    file.close();
+    QVERIFY(writeAll(script, "\nVue.nextTick(f);\n"));
 
     SAnswers early;
     QVERIFY(Ask(script, onCommandLine, 0, early));
