@@ -7,8 +7,12 @@
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IPortfolio.h"
 
+#include "Lib/Trace.h"
+
 #include <QDir>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,9 +36,11 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
-    for (const auto &load : m_traits.dataLoaders) {
-        if (load)
-            load(app);
+    // The data waits until the window is up (the first turn of the event loop) or until
+    // a document takes the handlers that read it, whichever comes first.
+    if (!m_bDataLoaded && !m_traits.dataLoaders.empty()) {
+        m_pDeferral = std::make_unique<QObject>();
+        QTimer::singleShot(0, m_pDeferral.get(), [this] { LoadData(); });
     }
     const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
     const bool framework = !m_traits.frameworkFolder.empty();
@@ -79,6 +85,21 @@ void CJsDocumentManager::OnProjectClosed(Portfolio::IPortfolio *)
         FrameworkGone();
 }
 
+void CJsDocumentManager::LoadData()
+{
+    if (m_bDataLoaded || !m_pApp)
+        return;
+    m_bDataLoaded = true;
+    m_pDeferral.reset();
+    for (const auto &load : m_traits.dataLoaders) {
+        if (load)
+            load(m_pApp);
+    }
+    if (!m_traits.dataLoaders.empty())
+        Base::Trace(QString::fromStdWString(m_traits.settingsKey)
+                    + QStringLiteral(": data loaded"));
+}
+
 bool CJsDocumentManager::FolderExists(const std::wstring &path)
 {
     return !path.empty() && QDir(QString::fromStdWString(path)).exists();
@@ -119,6 +140,7 @@ bool CJsDocumentManager::AttachHandlers(const SyntaxParser::GRDocumentPtr &docum
     try {
         if (m_traits.editorDocumentNeeded && !document->GetDocument())
             return false;
+        LoadData();
         for (const SJsDocumentRow &row : m_traits.documents) {
             if (row.kind == EJsHandlerKind::Completion) {
                 if (!row.completion)

@@ -16,6 +16,10 @@
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include <QObject>
+
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -45,8 +49,9 @@ public:
     boost::signals2::signal<void()> FrameworkFound;
     boost::signals2::signal<void()> FrameworkGone;
 
-    // Follows the parser's new documents, loads the data, registers the libraries and
-    // follows the announcements and the projects opened and closed. A missing
+    // Follows the parser's new documents, registers the libraries and follows the
+    // announcements and the projects opened and closed; the data loads on the event
+    // loop's first turn, or earlier when a document takes the handlers. A missing
     // "IParserComponent" or "IPMComponent" throws the storage's error.
     void Init(SDK::IApplication *app);
     // On: every parsed document gets the handlers, and each created from now on; the
@@ -56,7 +61,14 @@ public:
     void DetachFromAllDocuments();
     bool IsEnabled() const { return m_bEnabled; }
     // The application closes: stops following the parser and the project model.
-    void Release() { m_connections.clear(); }
+    void Release()
+    {
+        m_connections.clear();
+        m_pDeferral.reset();
+    }
+    // Runs the plug-in's data loaders once; later calls do nothing.
+    void LoadData();
+    bool IsDataLoaded() const { return m_bDataLoaded; }
 
     void OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document);
     void OnCurrentLibrary(Portfolio::IPortfolio *project);
@@ -85,7 +97,10 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     bool m_bEnabled = false;
     bool m_bFrameworkFound = false;
+    bool m_bDataLoaded = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    // Context of the deferred load: gone with the manager, the timer goes with it.
+    std::unique_ptr<QObject> m_pDeferral;
 };
 
 } // namespace PluginLib

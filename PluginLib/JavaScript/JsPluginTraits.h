@@ -118,7 +118,8 @@ struct SJsPluginTraits
     bool editorDocumentNeeded = true;
     // The HTML checker's relaxed attribute names ("v-on:click", ":title") while on.
     bool htmlLinterFlag = false;
-    // Data the plug-in's handlers read, loaded once when the document manager starts.
+    // Data the plug-in's handlers read, loaded once: after the window shows, or when the
+    // first document takes the handlers if that comes sooner.
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
 
     // The plug-in's download wizard, made with the component; its command comes first

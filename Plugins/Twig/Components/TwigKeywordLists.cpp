@@ -8,13 +8,26 @@
 namespace TE {
 namespace Twig {
 
-CTwigKeywordLists::CTwigKeywordLists(SDK::IApplication *app, CTwigComponent *component, const std::wstring &path)
+CTwigKeywordLists::CTwigKeywordLists(SDK::IApplication *app,
+                                     CTwigComponent *component,
+                                     const std::wstring &path)
     : m_pApp(app)
     , m_pComponent(component)
-    , m_aKeywords(ReadNames(path, L"/root/keyword/@name"))
-    , m_aFilters(ReadNames(path, L"/root/filter/@name"))
-    , m_aFunctions(ReadNames(path, L"/root/builtinf/@name"))
-{}
+{
+    // One read of the file for the three lists.
+    try {
+        XML::CXmlQueryFile file;
+        file.Open(path, true);
+        file.GetValues(m_aKeywords, L"/root/keyword/@name", true);
+        file.GetValues(m_aFilters, L"/root/filter/@name", true);
+        file.GetValues(m_aFunctions, L"/root/builtinf/@name", true);
+    } catch (const XML::CXmlError &) {
+        // Without the file the language still works: no keyword or filter matches.
+        m_aKeywords.clear();
+        m_aFilters.clear();
+        m_aFunctions.clear();
+    }
+}
 
 std::wstring CTwigKeywordLists::DefaultPath(SDK::IApplication *app)
 {
@@ -26,7 +39,8 @@ std::wstring CTwigKeywordLists::DefaultPath(SDK::IApplication *app)
     return folder + L"Plugins/TwigData/keywords.xml";
 }
 
-std::vector<std::wstring> CTwigKeywordLists::ReadNames(const std::wstring &path, const std::wstring &query)
+std::vector<std::wstring> CTwigKeywordLists::ReadNames(const std::wstring &path,
+                                                       const std::wstring &query)
 {
     std::vector<std::wstring> names;
     try {
