@@ -74,9 +74,18 @@ function isPrivate(node) {
         .some(m => m.kind === ts.SyntaxKind.PrivateKeyword || m.kind === ts.SyntaxKind.ProtectedKeyword);
 }
 
+// Parameters shown by what they hold, where a declaration's own name for them says less:
+// the first argument of Angular's render hooks is their phase callbacks.
+const kShownParamNames = new Map([
+    ['afterEveryRender', ['callbacks']],
+    ['afterNextRender', ['callbacks']],
+]);
+const kShownNames = new Set([...kShownParamNames.values()].flat());
+
 function params(node, source) {
-    return (node.parameters || []).map(p => ({
-        name: p.name.getText(source).replace(/\s+/g, ' '),
+    const shown = kShownParamNames.get(node.name ? node.name.getText(source) : '') || [];
+    return (node.parameters || []).map((p, i) => ({
+        name: shown[i] || p.name.getText(source).replace(/\s+/g, ' '),
         rest: !!p.dotDotDotToken,
         optional: !!p.questionToken,
         type: typeText(p.type, source),
@@ -150,7 +159,7 @@ function check(out, xml, known, added) {
     for (const match of xml.matchAll(/ (name|value)="([^"]*)"/g)) {
         const text = match[2];
         const name = match[1] === 'name' ? text : (/^\.{0,3}([A-Za-z_$][\w$]*)\??: /.exec(text) || [])[1];
-        if (name && !known.has(name) && !added.has(name))
+        if (name && !known.has(name) && !added.has(name) && !kShownNames.has(name))
             missing.add(name);
     }
     if (/&lt;|&gt;|&amp;/.test(xml))
