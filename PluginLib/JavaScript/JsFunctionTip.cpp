@@ -1,6 +1,7 @@
 #include "JavaScript/JsFunctionTip.h"
 
 #include "JavaScript/DeclaredType.h"
+#include "JavaScript/DocumentText.h"
 #include "JavaScript/FrameworkACHandler.h"
 #include "JavaScript/JsContext.h"
 
@@ -72,12 +73,7 @@ SyntaxParser::GRDocumentPtr CJsFunctionTip::Document() const
 
 Editor::IDocBuffer *CJsFunctionTip::Buffer() const
 {
-    SDK::IStandartDocument *editor = Document()->GetDocument();
-    Editor::IEditorBuffer *buffer = editor ? editor->GetBuffer() : nullptr;
-    Editor::IDocBuffer *text = buffer ? buffer->GetDocBuffer() : nullptr;
-    if (!text)
-        throw CCriticalError("document->GetDocument()", __LINE__, __FILE__);
-    return text;
+    return RequireDocumentBuffer(Document().get(), "document->GetDocument()");
 }
 
 Editor::IViewEdit *CJsFunctionTip::ActiveEdit() const
