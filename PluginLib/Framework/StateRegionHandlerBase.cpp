@@ -35,6 +35,19 @@ CTextPoint MovedByEdit(const CTextPoint &point, const SDocChange &change)
     return point;
 }
 
+std::wstring ReadRange(SyntaxParser::IGRDocument *document,
+                       const SyntaxParser::IReader &reader,
+                       const CTextPoint &from,
+                       const CTextPoint &to)
+{
+    if (document && document->GetReader().get() == &reader) {
+        std::wstring text;
+        document->GetText(from, to, text);
+        return text;
+    }
+    return reader.GetText(from, to);
+}
+
 CStateRegionHandlerBase::CStateRegionHandlerBase(const std::wstring &name)
     : m_sName(name)
 {}
@@ -90,8 +103,10 @@ std::wstring CStateRegionHandlerBase::Text(const CTextPoint &from, const CTextPo
 {
     if (!m_pReader)
         return {};
+    // The document is known alive while the parser it registered with is.
+    SyntaxParser::IGRDocument *document = m_pParser.expired() ? nullptr : m_pDocument;
     try {
-        return m_pReader->GetText(from, to);
+        return ReadRange(document, *m_pReader, from, to);
     } catch (const SyntaxParser::CCriticalError &) {
     } catch (const Base::CException &) {
     }
