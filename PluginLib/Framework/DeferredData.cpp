@@ -1,5 +1,7 @@
 #include "PluginLib/Framework/DeferredData.h"
 
+#include "Lib/Trace.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
@@ -36,11 +38,16 @@ void CDeferredData::Schedule()
 void CDeferredData::Ensure()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_nDone == m_loads.size())
+        return;
     // A load that asks for the data again gets what is loaded so far.
     while (m_nDone < m_loads.size()) {
         const std::function<void()> load = m_loads[m_nDone++];
         load();
     }
+    m_pContext.reset();
+    if (!m_sName.isEmpty())
+        Base::Trace(m_sName + QStringLiteral(": data loaded"));
 }
 
 bool CDeferredData::IsLoaded() const

@@ -6,6 +6,7 @@
 // depends on which came first.
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,11 @@ namespace PluginLib {
 class CDeferredData
 {
 public:
-    CDeferredData() = default;
+    // name: what the trace says when the data is loaded ("<name>: data loaded"); none
+    // for an empty one.
+    explicit CDeferredData(const QString &name = QString())
+        : m_sName(name)
+    {}
     ~CDeferredData();
     CDeferredData(const CDeferredData &) = delete;
     CDeferredData &operator=(const CDeferredData &) = delete;
@@ -36,6 +41,7 @@ public:
     void Cancel();
 
 private:
+    QString m_sName;
     std::vector<std::function<void()>> m_loads;
     std::size_t m_nDone = 0;
     std::unique_ptr<QObject> m_pContext;

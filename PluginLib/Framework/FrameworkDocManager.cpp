@@ -181,8 +181,11 @@ bool CFrameworkDocManager::IsEquipped(const GRDocumentPtr &document) const
 
 void CFrameworkDocManager::AddData(std::function<void()> load)
 {
-    m_data.Add(std::move(load));
-    m_data.Schedule();
+    // Made once, on the first part, to say its name in the trace.
+    if (!m_pData)
+        m_pData = std::make_unique<CDeferredData>(QString::fromStdWString(m_sMarker));
+    m_pData->Add(std::move(load));
+    m_pData->Schedule();
 }
 
 void CFrameworkDocManager::Mark(const GRDocumentPtr &document)

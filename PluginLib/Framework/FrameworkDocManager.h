@@ -19,6 +19,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,11 @@ protected:
     // the first document is equipped or by EnsureData, whichever comes first.
     void AddData(std::function<void()> load);
     // The data read now unless it is already; what hands the data out calls it first.
-    void EnsureData() const { m_data.Ensure(); }
+    void EnsureData() const
+    {
+        if (m_pData)
+            m_pData->Ensure();
+    }
 
 private:
     std::vector<SyntaxParser::GRDocumentPtr> Documents() const;
@@ -136,7 +141,7 @@ private:
     bool m_bProject = false;
     bool m_bEnabled = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
-    mutable CDeferredData m_data;
+    std::unique_ptr<CDeferredData> m_pData;
 };
 
 } // namespace PluginLib

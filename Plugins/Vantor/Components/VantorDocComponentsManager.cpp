@@ -185,6 +185,7 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
     : m_pComponent(component)
     , m_pApp(app)
     , m_fieldsLoader(component)
+    , m_data(QStringLiteral("Vantor"))
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
