@@ -6,6 +6,9 @@
 #include "Lib/GRBase/SRegion.h"
 #include "Lib/GRBase/reader.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace TE {
 namespace PluginLib {
 
@@ -35,6 +38,43 @@ CTextPoint MovedByEdit(const CTextPoint &point, const SDocChange &change)
     return point;
 }
 
+namespace {
+
+bool IsHighSurrogate(wchar_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// UTF-16 units, one a wchar_t, as the readers give text: a character a wchar_t, a
+// surrogate without its other half U+FFFD.
+std::wstring CharactersOf(std::wstring units)
+{
+    auto surrogate = [](wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+    auto at = std::find_if(units.begin(), units.end(), surrogate);
+    if (at == units.end())
+        return units;
+    std::wstring::iterator to = at;
+    for (auto from = at; from != units.end(); ++from) {
+        const wchar_t unit = *from;
+        if (IsHighSurrogate(unit) && from + 1 != units.end() && IsLowSurrogate(from[1])) {
+            *to++ = wchar_t(0x10000 + ((uint32_t(unit) - 0xD800) << 10)
+                            + (uint32_t(from[1]) - 0xDC00));
+            ++from;
+        } else {
+            *to++ = surrogate(unit) ? wchar_t(0xFFFD) : unit;
+        }
+    }
+    units.erase(to, units.end());
+    return units;
+}
+
+} // namespace
+
 std::wstring ReadRange(SyntaxParser::IGRDocument *document,
                        const SyntaxParser::IReader &reader,
                        const CTextPoint &from,
@@ -43,7 +83,7 @@ std::wstring ReadRange(SyntaxParser::IGRDocument *document,
     if (document && document->GetReader().get() == &reader) {
         std::wstring text;
         document->GetText(from, to, text);
-        return text;
+        return CharactersOf(text);
     }
     return reader.GetText(from, to);
 }
