@@ -62,8 +62,7 @@ SyntaxParser::IFunctionHelpTTManager *ToolTipsOf(const GRDocumentPtr &document)
 
 // Each language part equipped its own: every handler of the name goes (removal takes
 // the first of a name).
-template<typename TManager>
-void RemoveEveryHandler(TManager *manager, const std::wstring &name)
+template<typename TManager> void RemoveEveryHandler(TManager *manager, const std::wstring &name)
 {
     std::size_t count = 0;
     for (const auto &handler : manager->GetHandlers())
@@ -152,7 +151,8 @@ bool CFrameworkDocManager::Takes(const GRDocumentPtr &document,
     if (!document)
         return false;
     if (m_filter == EDocFilter::PhpFactory || m_filter == EDocFilter::PluginTest) {
-        if (m_filter == EDocFilter::PhpFactory ? document->GetFactoryName() != kPhpFactory : !TakesDocument(document))
+        if (m_filter == EDocFilter::PhpFactory ? document->GetFactoryName() != kPhpFactory
+                                               : !TakesDocument(document))
             return false;
         SemanticParserPtr php;
         for (const SemanticParserPtr &part : document->GetLanguageParts()) {
@@ -179,6 +179,15 @@ bool CFrameworkDocManager::IsEquipped(const GRDocumentPtr &document) const
     return document && !document->GetComponents(m_sMarker).empty();
 }
 
+void CFrameworkDocManager::AddData(std::function<void()> load)
+{
+    // Made once, on the first part, to say its name in the trace.
+    if (!m_pData)
+        m_pData = std::make_unique<CDeferredData>(QString::fromStdWString(m_sMarker));
+    m_pData->Add(std::move(load));
+    m_pData->Schedule();
+}
+
 void CFrameworkDocManager::Mark(const GRDocumentPtr &document)
 {
     document->AddComponent(boost::make_shared<CEquippedMarker>(m_sMarker));
@@ -191,6 +200,7 @@ bool CFrameworkDocManager::EquipDocument(const GRDocumentPtr &document)
     std::vector<SemanticParserPtr> parts;
     if (!Takes(document, parts))
         return false;
+    EnsureData();
     // Marked first: a handler that fails half-way leaves no second set behind later.
     Mark(document);
     for (const SemanticParserPtr &part : parts)
@@ -232,7 +242,8 @@ void CFrameworkDocManager::Disable()
             for (const std::wstring &name : completions)
                 RemoveEveryHandler(completion, name);
         }
-        if (SyntaxParser::IFunctionHelpTTManager *tips = toolTips.empty() ? nullptr : ToolTipsOf(document)) {
+        if (SyntaxParser::IFunctionHelpTTManager *tips
+            = toolTips.empty() ? nullptr : ToolTipsOf(document)) {
             for (const std::wstring &name : toolTips)
                 RemoveEveryHandler(tips, name);
         }

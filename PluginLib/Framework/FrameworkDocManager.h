@@ -13,10 +13,13 @@
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/ISemanticParser.h"
+#include "PluginLib/Framework/DeferredData.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,16 @@ protected:
     // After the project flag was cleared on a project's closing.
     virtual void ProjectClosed() {}
 
+    // A part of the plug-in's data files: read after the main window shows, or before
+    // the first document is equipped or by EnsureData, whichever comes first.
+    void AddData(std::function<void()> load);
+    // The data read now unless it is already; what hands the data out calls it first.
+    void EnsureData() const
+    {
+        if (m_pData)
+            m_pData->Ensure();
+    }
+
 private:
     std::vector<SyntaxParser::GRDocumentPtr> Documents() const;
     void Mark(const SyntaxParser::GRDocumentPtr &document);
@@ -128,6 +141,7 @@ private:
     bool m_bProject = false;
     bool m_bEnabled = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    std::unique_ptr<CDeferredData> m_pData;
 };
 
 } // namespace PluginLib

@@ -6,6 +6,9 @@
 #include "Lib/GRBase/SRegion.h"
 #include "Lib/GRBase/reader.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace TE {
 namespace PluginLib {
 
@@ -33,6 +36,56 @@ CTextPoint MovedByEdit(const CTextPoint &point, const SDocChange &change)
         return CTextPoint(point.x, point.y - (second.y - first.y));
     }
     return point;
+}
+
+namespace {
+
+bool IsHighSurrogate(wchar_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// UTF-16 units, one a wchar_t, as the readers give text: a character a wchar_t, a
+// surrogate without its other half U+FFFD.
+std::wstring CharactersOf(std::wstring units)
+{
+    auto surrogate = [](wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+    auto at = std::find_if(units.begin(), units.end(), surrogate);
+    if (at == units.end())
+        return units;
+    std::wstring::iterator to = at;
+    for (auto from = at; from != units.end(); ++from) {
+        const wchar_t unit = *from;
+        if (IsHighSurrogate(unit) && from + 1 != units.end() && IsLowSurrogate(from[1])) {
+            *to++ = wchar_t(0x10000 + ((uint32_t(unit) - 0xD800) << 10)
+                            + (uint32_t(from[1]) - 0xDC00));
+            ++from;
+        } else {
+            *to++ = surrogate(unit) ? wchar_t(0xFFFD) : unit;
+        }
+    }
+    units.erase(to, units.end());
+    return units;
+}
+
+} // namespace
+
+std::wstring ReadRange(SyntaxParser::IGRDocument *document,
+                       const SyntaxParser::IReader &reader,
+                       const CTextPoint &from,
+                       const CTextPoint &to)
+{
+    if (document && document->GetReader().get() == &reader) {
+        std::wstring text;
+        document->GetText(from, to, text);
+        return CharactersOf(text);
+    }
+    return reader.GetText(from, to);
 }
 
 CStateRegionHandlerBase::CStateRegionHandlerBase(const std::wstring &name)
@@ -90,8 +143,10 @@ std::wstring CStateRegionHandlerBase::Text(const CTextPoint &from, const CTextPo
 {
     if (!m_pReader)
         return {};
+    // The document is known alive while the parser it registered with is.
+    SyntaxParser::IGRDocument *document = m_pParser.expired() ? nullptr : m_pDocument;
     try {
-        return m_pReader->GetText(from, to);
+        return ReadRange(document, *m_pReader, from, to);
     } catch (const SyntaxParser::CCriticalError &) {
     } catch (const Base::CException &) {
     }

@@ -36,6 +36,17 @@ std::wstring TrimBlanks(const std::wstring &text);
 
 Base::CTextPoint MovedByEdit(const Base::CTextPoint &point, const SyntaxParser::SDocChange &change);
 
+// The text from..to that reader reads. When it is the document's own reader, the range
+// is read where the document's parser keeps the text (the same text, a UTF-16 unit a
+// wchar_t, edits not parsed yet applied first), so that the reader never has to build a
+// copy of the whole text for it; any other reader reads the range itself and throws as
+// it does for a range outside its text. document may be null; when set it must be
+// alive.
+std::wstring ReadRange(SyntaxParser::IGRDocument *document,
+                       const SyntaxParser::IReader &reader,
+                       const Base::CTextPoint &from,
+                       const Base::CTextPoint &to);
+
 class CStateRegionHandlerBase : public SyntaxParser::IStateRegionHandler,
                                 public SDK::IComponent1<SyntaxParser::IGRDocument>
 {
@@ -90,7 +101,9 @@ protected:
     // alone goes on as itself when the next region comes, or at FlushVariable. Each
     // whole pass starts with no "$" waiting.
     using RegionStep = std::function<void(const SyntaxParser::SRegion &, const Base::CTextPoint &)>;
-    void JoinVariables(const SyntaxParser::SRegion &region, SyntaxParser::IRegionKinds *kinds, const RegionStep &step);
+    void JoinVariables(const SyntaxParser::SRegion &region,
+                       SyntaxParser::IRegionKinds *kinds,
+                       const RegionStep &step);
     void FlushVariable(const RegionStep &step);
 
 private:

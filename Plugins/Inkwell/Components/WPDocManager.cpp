@@ -21,13 +21,14 @@ CWPDocManager::CWPDocManager(SDK::IApplication *app)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::PluginTest, L"CWPDocManager")
     , m_convertor(app, &m_cache)
 {
-    m_data.Load(app);
+    AddData([this, app] { m_data.Load(app); });
 }
 
 bool CWPDocManager::Qualifies(const std::wstring &path)
 {
     static const std::wstring suffix = L"php";
-    return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return path.size() >= suffix.size()
+           && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool CWPDocManager::IsFrameworkProject(const std::wstring &folder)
@@ -40,13 +41,17 @@ bool CWPDocManager::TakesDocument(const SyntaxParser::GRDocumentPtr &document) c
     return document && Qualifies(document->GetFilePath());
 }
 
-void CWPDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &)
+void CWPDocManager::Equip(const SyntaxParser::GRDocumentPtr &document,
+                          const SyntaxParser::SemanticParserPtr &)
 {
     m_cache.Remove(document->GetFilePath());
     if (document->HasEditor()) {
-        const auto parser = boost::make_shared<CWPFuncArgsParser>(GetRegionKinds(), m_data.GetFunctionNames());
+        const auto parser
+            = boost::make_shared<CWPFuncArgsParser>(GetRegionKinds(), m_data.GetFunctionNames());
         AddRegionHandler(document, parser);
-        AddCompletionHandler(document, boost::make_shared<CWPFuncArgsACHandler>(&m_data, parser, GetApp(), document.get()));
+        AddCompletionHandler(
+            document,
+            boost::make_shared<CWPFuncArgsACHandler>(&m_data, parser, GetApp(), document.get()));
     }
     AddRegionHandler(document, boost::make_shared<CWPThemePhpParser>(GetRegionKinds(), &m_cache));
 }

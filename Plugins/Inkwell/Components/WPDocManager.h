@@ -23,7 +23,11 @@ public:
     // The plug-in's filter: the path ends with "php".
     static bool Qualifies(const std::wstring &path);
 
-    const CWPACDataLoader &GetACData() const { return m_data; }
+    const CWPACDataLoader &GetACData() const
+    {
+        EnsureData();
+        return m_data;
+    }
     CWPThemeBlockCache &GetBlockCache() { return m_cache; }
     CWPThemeConvertor &GetThemeConvertor() { return m_convertor; }
 
@@ -34,7 +38,8 @@ public:
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override;
     bool TakesDocument(const SyntaxParser::GRDocumentPtr &document) const override;
-    void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) override;
+    void Equip(const SyntaxParser::GRDocumentPtr &document,
+               const SyntaxParser::SemanticParserPtr &part) override;
     std::vector<std::wstring> ComponentNames() const override;
     std::vector<std::wstring> CompletionHandlerNames() const override;
 

@@ -12,7 +12,7 @@ namespace {
 const wchar_t kParserName[] = L"CKesmicSemanticParser";
 const wchar_t kJDocRecorderName[] = L"CKesmicJDocSP";
 const wchar_t kJDocCompletionName[] = L"CKesmicJDocACHandler";
-}
+} // namespace
 
 CKesmicDocManager::CKesmicDocManager(SDK::IApplication *app, SDK::IPlugin *component)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::FirstPhpPart, L"CKesmicDocManager")
@@ -21,7 +21,7 @@ CKesmicDocManager::CKesmicDocManager(SDK::IApplication *app, SDK::IPlugin *compo
     , m_pJDocStore(boost::make_shared<CKesmicJDocStore>())
     , m_pJDocElements(boost::make_shared<CKesmicJDocElementsGetter>(app))
 {
-    m_pTypes->Load(app);
+    AddData([this, app] { m_pTypes->Load(app); });
 }
 
 bool CKesmicDocManager::IsKesmicSite(const std::wstring &folder)

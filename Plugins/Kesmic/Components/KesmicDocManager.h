@@ -24,7 +24,11 @@ public:
 
     static bool IsKesmicSite(const std::wstring &folder);
 
-    const CKesmicFuncTypesLoader &GetFuncTypes() const { return *m_pTypes; }
+    const CKesmicFuncTypesLoader &GetFuncTypes() const
+    {
+        EnsureData();
+        return *m_pTypes;
+    }
     const CKesmicJDocStore &GetJDocStore() const { return *m_pJDocStore; }
     const CKesmicJDocElementsGetter &GetJDocElements() const { return *m_pJDocElements; }
 

@@ -552,6 +552,8 @@ void tst_KesmicSite::noTypesFileTypesNothing()
 {
     QVERIFY(QFile::remove(DataFile(QStringLiteral("kesmic_ac.xml"))));
     CKesmicDocManager docs(m_kit->App(), nullptr);
+    // The file is read on the next turn of the event loop (after the window shows).
+    QCoreApplication::processEvents();
     QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic_ac.xml")), kTypes));
     QCOMPARE(QString::fromStdWString(docs.GetFuncTypes().GetReturnType(L"C", L"f")), QString());
     QCOMPARE(QString::fromStdWString(m_docs->GetFuncTypes().GetReturnType(L"C", L"f")),

@@ -2,8 +2,8 @@
 
 #include "BladeGRDocFactory.h"
 #include "BladeKeywords.h"
-#include "MorwenProjectType.h"
 #include "MorwenDynHelpHandler.h"
+#include "MorwenProjectType.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IPortfolio.h"
@@ -38,9 +38,13 @@ PluginLib::SFrameworkTraits CMorwenComponent::Traits()
     traits.createCmdName = L"CCreateMorwenProjectCmd";
     traits.policy = PluginLib::EStatePolicy::Toggle;
     traits.editions = {
-        {kKey, L"CMorwenActivateHandler", L"Morwen",
-         L"Autocomplete for Morwen Framework. Code highlighting for Blade", L"Morwen",
-         L"Plugins/MorwenData/morwen_ac.xml", L"CMorwenDynHelpHandler"},
+        {kKey,
+         L"CMorwenActivateHandler",
+         L"Morwen",
+         L"Autocomplete for Morwen Framework. Code highlighting for Blade",
+         L"Morwen",
+         L"Plugins/MorwenData/morwen_ac.xml",
+         L"CMorwenDynHelpHandler"},
     };
     return traits;
 }
@@ -78,8 +82,10 @@ void CMorwenComponent::InitDocManager(SDK::IApplication *app)
     m_loader.Init(&m_facades, app, [this] {
         return m_pDocManager && (m_pDocManager->IsProject() || m_pDocManager->IsEnabled());
     });
-    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectOpened.connect([this] { OnFrameworkProjectOpened(); }));
-    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectClosed.connect([this] { OnFrameworkProjectClosed(); }));
+    m_projectEvents.emplace_back(
+        m_pDocManager->sigMorwenProjectOpened.connect([this] { OnFrameworkProjectOpened(); }));
+    m_projectEvents.emplace_back(
+        m_pDocManager->sigMorwenProjectClosed.connect([this] { OnFrameworkProjectClosed(); }));
 }
 
 void CMorwenComponent::BeforeEditionOff(const std::wstring &)
@@ -88,15 +94,30 @@ void CMorwenComponent::BeforeEditionOff(const std::wstring &)
         m_pDocManager->Deactivate();
 }
 
+const std::vector<std::wstring> &CMorwenComponent::GetKeywords() const
+{
+    if (m_pDocManager)
+        m_pDocManager->EnsureKeywords();
+    return m_aKeywords;
+}
+
 void CMorwenComponent::InitExtras(SDK::IApplication *app)
 {
-    LoadKeywords(app);
+    if (m_pDocManager)
+        m_pDocManager->DeferKeywords([this, app] { LoadKeywords(app); });
+    else
+        LoadKeywords(app);
     SyntaxParser::IParserMaker *maker
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetParserMaker();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetParserMaker();
     SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
         ->GetDocManager()
         ->AddFactory(boost::make_shared<CBladeGRDocFactory>(app, m_regions, maker));
-    m_colors.Register(app, m_regions, L"Blade", PluginLib::AppFilePath(app, L"Plugins/MorwenData/cp_blade.xml"), true,
+    m_colors.Register(app,
+                      m_regions,
+                      L"Blade",
+                      PluginLib::AppFilePath(app, L"Plugins/MorwenData/cp_blade.xml"),
+                      true,
                       GetPluginName());
 }
 

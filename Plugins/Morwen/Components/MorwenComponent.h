@@ -42,7 +42,8 @@ public:
     // file order, appended to the list; a missing or broken file adds what was read
     // before the failure, without a message.
     void LoadKeywords(SDK::IApplication *app);
-    const std::vector<std::wstring> &GetKeywords() const { return m_aKeywords; }
+    // The keywords, read after the main window shows or here, whichever comes first.
+    const std::vector<std::wstring> &GetKeywords() const;
 
     CBladeRegionSet &GetRegionSet() { return m_regions; }
     const PluginLib::CLanguageColors &GetColors() const { return m_colors; }

@@ -97,6 +97,7 @@ void CMorwenDocManager::OnBladeDocument(const GRDocumentPtr &document)
         if (handler && handler->GetName() == CBladeACHandler::Name())
             return;
     }
+    EnsureData();
     manager->AddHandler(boost::make_shared<CBladeACHandler>(
         GetApp(), document.get(), m_pKeywords, m_pStore, m_pComponent));
 }

@@ -12,6 +12,7 @@
 
 #include "Interface/Component.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
 
     // A Blade template in an editor gets its completion handler, once.
     void OnBladeDocument(const SyntaxParser::GRDocumentPtr &document);
+
+    // What fills the keyword list: run after the main window shows, or before the first
+    // handler that reads the list is made or at EnsureKeywords, whichever comes first.
+    void DeferKeywords(std::function<void()> load) { AddData(std::move(load)); }
+    void EnsureKeywords() const { EnsureData(); }
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override { return IsMorwenProject(folder); }

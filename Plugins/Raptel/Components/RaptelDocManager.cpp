@@ -15,7 +15,8 @@ namespace Raptel {
 void CRaptelDocManager::Init(SDK::IApplication *app)
 {
     m_pApp = app;
-    m_lists.Load(app);
+    m_data.Add([this, app] { m_lists.Load(app); });
+    m_data.Schedule();
     SyntaxParser::IParserComponent *parser
         = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent").get();
     m_created = parser->GetDocManager()->sigDocumentCreated.connect(
@@ -30,8 +31,15 @@ void CRaptelDocManager::Init(SDK::IApplication *app)
     }
 }
 
+const CVoltACLists &CRaptelDocManager::Lists() const
+{
+    m_data.Ensure();
+    return m_lists;
+}
+
 void CRaptelDocManager::Disconnect()
 {
+    m_data.Cancel();
     m_created.disconnect();
     m_opened.disconnect();
     m_closed.disconnect();
@@ -43,8 +51,10 @@ void CRaptelDocManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &doc
         return;
     const auto manager = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(
         document->GetComponent(L"IACManager"));
-    if (manager)
-        manager->AddHandler(boost::make_shared<CVoltACHandler>(m_pApp, document.get(), &m_lists));
+    if (!manager)
+        return;
+    m_data.Ensure();
+    manager->AddHandler(boost::make_shared<CVoltACHandler>(m_pApp, document.get(), &m_lists));
 }
 
 void CRaptelDocManager::OnProjectOpened(Portfolio::IPortfolio *)

@@ -7,6 +7,7 @@
 #include "VoltACLists.h"
 
 #include "Interface/IParserComponent.h"
+#include "PluginLib/Framework/DeferredData.h"
 
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
@@ -30,7 +31,9 @@ public:
     void Enable() { m_nActive = 1; }
     void Disable() { m_nActive = 0; }
     bool IsActive() const { return m_nActive != 0; }
-    const CVoltACLists &Lists() const { return m_lists; }
+    // The completion lists, read after the main window shows or here, whichever comes
+    // first.
+    const CVoltACLists &Lists() const;
     // Drops the subscriptions (the application is closing).
     void Disconnect();
 
@@ -40,6 +43,7 @@ public:
 private:
     SDK::IApplication *m_pApp = nullptr;
     CVoltACLists m_lists;
+    mutable PluginLib::CDeferredData m_data;
     int m_nFrameworkProject = 0;
     int m_nActive = 0;
     boost::signals2::scoped_connection m_created;

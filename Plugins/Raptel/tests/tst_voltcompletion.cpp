@@ -258,6 +258,8 @@ void tst_VoltCompletion::documentManager()
                      "<root><filter name=\"upper\"/><filter name=\"upper\"/></root>"));
     TE::Raptel::CRaptelDocManager manager;
     manager.Init(m_pKit->App());
+    // The file is read on the next turn of the event loop (after the window shows).
+    QCoreApplication::processEvents();
     QVERIFY(QFile::remove(data + QStringLiteral("/volt_ac.xml")));
     QCOMPARE(Joined(manager.Lists().m_filters), QStringLiteral("upper upper"));
     int opened = 0;

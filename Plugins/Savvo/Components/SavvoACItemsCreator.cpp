@@ -38,18 +38,23 @@ SavvoNames Registered(SSavvoAssigns *store)
 
 } // namespace
 
-CSavvoACItemsCreator::CSavvoACItemsCreator(SSavvoAssigns *store, SDK::IApplication *app, SDK::IPlugin *component)
+CSavvoACItemsCreator::CSavvoACItemsCreator(SSavvoAssigns *store,
+                                           SDK::IApplication *app,
+                                           SDK::IPlugin *component)
     : m_pApp(app)
     , m_pStore(store)
     , m_currentFunction(m_functions.end())
     , m_pComponent(component)
 {
-    if (m_pApp)
-        ReadFile(m_pApp->GetAppPath() + kDataFile);
+    if (m_pApp) {
+        m_data.Add([this] { ReadFile(m_pApp->GetAppPath() + kDataFile); });
+        m_data.Schedule();
+    }
 }
 
 void CSavvoACItemsCreator::ReadFile(const std::wstring &path)
 {
+    m_data.Ensure();
     m_currentFunction = m_functions.end();
     m_aParents.clear();
     try {
@@ -57,7 +62,8 @@ void CSavvoACItemsCreator::ReadFile(const std::wstring &path)
         parser.ParseFile(this, path);
     } catch (const Base::CException &error) {
         // What came before the fault is offered all the same.
-        Base::Trace(QStringLiteral("Savvo: %1: %2").arg(QString::fromStdWString(path), error.GetQText()));
+        Base::Trace(
+            QStringLiteral("Savvo: %1: %2").arg(QString::fromStdWString(path), error.GetQText()));
     }
     m_currentFunction = m_functions.end();
     m_aParents.clear();
@@ -67,7 +73,8 @@ void CSavvoACItemsCreator::StartElement(const XML::SXmlElement &element)
 {
     const std::wstring &name = element.name;
     if (name == L"function") {
-        m_currentFunction = m_functions.emplace(element.GetAttr(L"name"), std::vector<std::wstring>()).first;
+        m_currentFunction
+            = m_functions.emplace(element.GetAttr(L"name"), std::vector<std::wstring>()).first;
     } else if (name == L"param") {
         if (m_currentFunction != m_functions.end())
             m_currentFunction->second.push_back(element.GetAttr(L"name"));
@@ -111,17 +118,21 @@ IRegionKinds *CSavvoACItemsCreator::Kinds() const
 {
     if (!m_pApp)
         return nullptr;
-    return SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetPhpDescription();
+    return SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
+        ->GetPhpDescription();
 }
 
 void CSavvoACItemsCreator::FillFunctions(ACItems &items)
 {
+    m_data.Ensure();
     const QIcon icon = Icon();
     if (ISymbolTable *table = Table()) {
         for (const SyntaxParser::SymbolEntryPtr &function : table->GetFunctions()) {
             const std::wstring name = function->GetName();
-            if (name.size() > kFunctionPrefix.size() && name.compare(0, kFunctionPrefix.size(), kFunctionPrefix) == 0)
-                items.push_back(boost::make_shared<CSavvoFunctionACItem>(m_pApp, icon, name.substr(kFunctionPrefix.size())));
+            if (name.size() > kFunctionPrefix.size()
+                && name.compare(0, kFunctionPrefix.size(), kFunctionPrefix) == 0)
+                items.push_back(boost::make_shared<CSavvoFunctionACItem>(
+                    m_pApp, icon, name.substr(kFunctionPrefix.size())));
         }
     }
     for (const auto &function : m_functions)
@@ -132,6 +143,7 @@ void CSavvoACItemsCreator::FillFunctions(ACItems &items)
 
 void CSavvoACItemsCreator::FillModifiers(ACItems &items)
 {
+    m_data.Ensure();
     const QIcon icon = Icon();
     for (const std::wstring &modifier : m_aModifiers)
         items.push_back(boost::make_shared<CSavvoModifierACItem>(m_pApp, icon, modifier));
@@ -139,6 +151,7 @@ void CSavvoACItemsCreator::FillModifiers(ACItems &items)
 
 void CSavvoACItemsCreator::FillParams(ACItems &items, const SSavvoSymbol &function)
 {
+    m_data.Ensure();
     const auto found = m_functions.find(function.name);
     if (found == m_functions.end())
         return;
@@ -149,6 +162,7 @@ void CSavvoACItemsCreator::FillParams(ACItems &items, const SSavvoSymbol &functi
 
 void CSavvoACItemsCreator::FillVariables(ACItems &items)
 {
+    m_data.Ensure();
     const QIcon icon = Icon();
     items.push_back(boost::make_shared<CSavvoVarACItem>(m_pApp, icon, L"savvo"));
     for (const auto &assigned : Assigned(m_pStore))
@@ -157,6 +171,7 @@ void CSavvoACItemsCreator::FillVariables(ACItems &items)
 
 void CSavvoACItemsCreator::FillObjectMembers(ACItems &items, const std::wstring &name)
 {
+    m_data.Ensure();
     const SavvoNames assigned = Assigned(m_pStore);
     const auto found = assigned.find(name);
     ISymbolTable *table = Table();
@@ -165,7 +180,8 @@ void CSavvoACItemsCreator::FillObjectMembers(ACItems &items, const std::wstring 
         return;
     SyntaxParser::ISynRegion *variable = kinds->GetPhpSymbolKind(IRegionKinds::SymbolVariable);
     for (const SyntaxParser::SymbolEntryPtr &symbol : table->GetSymbols()) {
-        if (symbol->GetKind() == variable && symbol->GetName() == found->second && !symbol->GetInfo().GetS1().empty()) {
+        if (symbol->GetKind() == variable && symbol->GetName() == found->second
+            && !symbol->GetInfo().GetS1().empty()) {
             FillClassMembers(items, symbol->GetInfo().GetS1());
             return;
         }
@@ -174,6 +190,7 @@ void CSavvoACItemsCreator::FillObjectMembers(ACItems &items, const std::wstring 
 
 void CSavvoACItemsCreator::FillClassMembers(ACItems &items, const std::wstring &className)
 {
+    m_data.Ensure();
     ISymbolTable *table = Table();
     IRegionKinds *kinds = Kinds();
     if (!table || !kinds)
@@ -187,9 +204,11 @@ void CSavvoACItemsCreator::FillClassMembers(ACItems &items, const std::wstring &
         const QIcon icon = Icon();
         for (const SyntaxParser::SymbolEntryPtr &member : table->GetClassMembers(className)) {
             if (member->GetKind() == property)
-                items.push_back(boost::make_shared<CSavvoObjectMember>(m_pApp, icon, member->GetOwnName()));
+                items.push_back(
+                    boost::make_shared<CSavvoObjectMember>(m_pApp, icon, member->GetOwnName()));
             else if (member->GetKind() == method)
-                items.push_back(boost::make_shared<CSavvoObjectFunc>(m_pApp, icon, member->GetOwnName()));
+                items.push_back(
+                    boost::make_shared<CSavvoObjectFunc>(m_pApp, icon, member->GetOwnName()));
         }
         return;
     }
@@ -197,6 +216,7 @@ void CSavvoACItemsCreator::FillClassMembers(ACItems &items, const std::wstring &
 
 void CSavvoACItemsCreator::FillSavvoVars(ACItems &items, const std::vector<std::wstring> &chain)
 {
+    m_data.Ensure();
     const std::list<SVarNode> *level = &m_vars;
     for (auto name = chain.rbegin(); name != chain.rend(); ++name) {
         const SVarNode *next = nullptr;

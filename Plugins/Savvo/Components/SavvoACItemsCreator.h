@@ -13,6 +13,7 @@
 // A param before any function, or a savvovar outside savvo, is ignored. A file that is
 // not well-formed keeps what was read before the fault and leaves a trace line.
 
+#include "PluginLib/Framework/DeferredData.h"
 #include "PluginLib/XmlSaxParser.h"
 
 #include "Interface/IACManager.h"
@@ -66,8 +67,16 @@ public:
     // last); a name not found stops the walk where it is.
     void FillSavvoVars(SyntaxParser::ACItems &items, const std::vector<std::wstring> &chain);
 
-    const std::vector<std::wstring> &GetModifiers() const { return m_aModifiers; }
-    const std::map<std::wstring, std::vector<std::wstring>> &GetFunctions() const { return m_functions; }
+    const std::vector<std::wstring> &GetModifiers() const
+    {
+        m_data.Ensure();
+        return m_aModifiers;
+    }
+    const std::map<std::wstring, std::vector<std::wstring>> &GetFunctions() const
+    {
+        m_data.Ensure();
+        return m_functions;
+    }
 
     int m_nAlive = 10;
 
@@ -91,6 +100,8 @@ private:
     // Null for a savvovar that found no place (its end pops it all the same).
     std::vector<SVarNode *> m_aParents;
     SDK::IPlugin *m_pComponent;
+    // The data file, read after the main window shows or at the first use before that.
+    mutable PluginLib::CDeferredData m_data;
 };
 
 } // namespace Savvo

@@ -13,7 +13,7 @@ namespace Shopvale {
 CShopvaleDocManager::CShopvaleDocManager(SDK::IApplication *app, const QIcon &icon)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::EveryPhpPart, L"CShopvaleDocManager")
 {
-    m_getter.Load(app, icon);
+    AddData([this, app, icon] { m_getter.Load(app, icon); });
 }
 
 CShopvaleDocManager::~CShopvaleDocManager()
@@ -47,7 +47,8 @@ void CShopvaleDocManager::OnProjectClosed(Portfolio::IPortfolio *project)
     CFrameworkDocManager::OnProjectClosed(project);
 }
 
-void CShopvaleDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &)
+void CShopvaleDocManager::Equip(const SyntaxParser::GRDocumentPtr &document,
+                                const SyntaxParser::SemanticParserPtr &)
 {
     // Documents without a view (private copies, project files read for others) get none.
     if (!document || !document->HasEditor())
@@ -55,8 +56,9 @@ void CShopvaleDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, con
     auto completion = boost::make_shared<CShopvaleACHandler>();
     completion->Init(GetApp(), document.get(), &m_getter, this);
     AddCompletionHandler(document, completion);
-    AddToolTipHandler(document,
-                      boost::make_shared<CShopvaleTTHandler>(GetApp(), document.get(), &m_getter, this));
+    AddToolTipHandler(
+        document,
+        boost::make_shared<CShopvaleTTHandler>(GetApp(), document.get(), &m_getter, this));
 }
 
 } // namespace Shopvale

@@ -7,8 +7,8 @@
 
 #include "ShopvaleACItems.h"
 
-#include "PluginLib/Framework/FrameworkDocManager.h"
 #include "Interface/Signals.h"
+#include "PluginLib/Framework/FrameworkDocManager.h"
 
 #include <QIcon>
 
@@ -27,7 +27,11 @@ public:
 
     // While the plug-in is on; the handlers offer nothing otherwise.
     bool IsActive() const { return IsEnabled(); }
-    const CShopvaleACItemsGetter &GetItemsGetter() const { return m_getter; }
+    const CShopvaleACItemsGetter &GetItemsGetter() const
+    {
+        EnsureData();
+        return m_getter;
+    }
 
     void OnProjectOpened(Portfolio::IPortfolio *project) override;
     void OnProjectClosed(Portfolio::IPortfolio *project) override;
@@ -44,8 +48,14 @@ protected:
     // A part of a document with a view: one completion handler, one tooltip handler.
     void Equip(const SyntaxParser::GRDocumentPtr &document,
                const SyntaxParser::SemanticParserPtr &part) override;
-    std::vector<std::wstring> CompletionHandlerNames() const override { return {L"CShopvaleACHandler"}; }
-    std::vector<std::wstring> ToolTipHandlerNames() const override { return {L"CShopvaleTTHandler"}; }
+    std::vector<std::wstring> CompletionHandlerNames() const override
+    {
+        return {L"CShopvaleACHandler"};
+    }
+    std::vector<std::wstring> ToolTipHandlerNames() const override
+    {
+        return {L"CShopvaleTTHandler"};
+    }
 
 private:
     CShopvaleACItemsGetter m_getter;

@@ -4,8 +4,8 @@
 #include "Plugins/Vantor/Components/VantorComponent.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
-#include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 #include "Plugins/Vantor/Components/VantorMenuParser.h"
+#include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -37,15 +37,19 @@ void AddHooksHandler(CVantorDocComponentsManager &manager,
             manager.GetHooksLoader(), manager.GetApp(), module));
 }
 
-void AddThemesHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddThemesHandler(CVantorDocComponentsManager &manager,
+                      const SyntaxParser::GRDocumentPtr &document)
 {
     CVantorDocComponentsManager::AddCompletion(
-        document, boost::make_shared<CVantorThemesACHandler>(manager.GetApp(), manager.GetComponent()));
+        document,
+        boost::make_shared<CVantorThemesACHandler>(manager.GetApp(), manager.GetComponent()));
 }
 
-void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddThemeToolTip(CVantorDocComponentsManager &manager,
+                     const SyntaxParser::GRDocumentPtr &document)
 {
-    CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
+    CVantorDocComponentsManager::AddToolTip(
+        document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
 // The first component of that name in the document that is a T.
@@ -60,55 +64,66 @@ boost::shared_ptr<T> ComponentOf(const SyntaxParser::GRDocumentPtr &document, co
 }
 
 // The parser registers with the document's parser when the document takes it.
-void AddFieldsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddFieldsParser(CVantorDocComponentsManager &manager,
+                     const SyntaxParser::GRDocumentPtr &document)
 {
-    document->AddComponent(boost::make_shared<CVantorFieldsParser>(manager.GetApp(), *manager.GetFieldsLoader()));
+    document->AddComponent(
+        boost::make_shared<CVantorFieldsParser>(manager.GetApp(), *manager.GetFieldsLoader()));
 }
 
-void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddFieldsHandler(CVantorDocComponentsManager &manager,
+                      const SyntaxParser::GRDocumentPtr &document)
 {
     if (auto parser = ComponentOf<CVantorFieldsParser>(document, L"CVantorFieldsParser"))
         CVantorDocComponentsManager::AddCompletion(
-            document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
+            document,
+            boost::make_shared<CVantorFieldsACHandler>(
+                manager.GetApp(), parser, manager.GetFieldsLoader()));
 }
 
 // A region parser of the document: made with the application, registered with the
 // document's parser and added to its components.
 template<typename TParser>
-void AddRegionParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddRegionParser(CVantorDocComponentsManager &manager,
+                     const SyntaxParser::GRDocumentPtr &document)
 {
     const auto parser = boost::make_shared<TParser>(manager.GetApp());
     parser->AttachTo(document.get());
     document->AddComponent(parser);
 }
 
-void AddMenuPathParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddMenuPathParser(CVantorDocComponentsManager &manager,
+                       const SyntaxParser::GRDocumentPtr &document)
 {
-    auto parser = boost::make_shared<CVantorMenuPathParser>(manager.GetApp(),
-                                                            manager.GetComponent()->GetMenuDataKeeper());
+    auto parser = boost::make_shared<CVantorMenuPathParser>(
+        manager.GetApp(), manager.GetComponent()->GetMenuDataKeeper());
     parser->AttachTo(document.get());
     document->AddComponent(parser);
 }
 
-void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddFormHandler(CVantorDocComponentsManager &manager,
+                    const SyntaxParser::GRDocumentPtr &document)
 {
     if (auto parser = ComponentOf<CVantorFormsParser>(document, L"CVantorFormsParser"))
         CVantorDocComponentsManager::AddCompletion(
-            document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
+            document,
+            boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
 }
 
 void AddMenuAC(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
     if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
         CVantorDocComponentsManager::AddCompletion(
-            document, boost::make_shared<CVantorMenuAC>(manager.GetApp(), parser, manager.GetMenuData()));
+            document,
+            boost::make_shared<CVantorMenuAC>(manager.GetApp(), parser, manager.GetMenuData()));
 }
 
-void AddCallbackToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddCallbackToolTip(CVantorDocComponentsManager &manager,
+                        const SyntaxParser::GRDocumentPtr &document)
 {
     if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
-        CVantorDocComponentsManager::AddToolTip(document,
-                                                boost::make_shared<CVantorCallbackTTHandler>(manager.GetApp(), parser));
+        CVantorDocComponentsManager::AddToolTip(
+            document, boost::make_shared<CVantorCallbackTTHandler>(manager.GetApp(), parser));
 }
 
 const std::vector<SDocObject> kDocObjects = {
@@ -116,9 +131,15 @@ const std::vector<SDocObject> kDocObjects = {
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
     {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
     {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
-    {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorFormsParser>},
+    {L"CVantorFormsParser",
+     EDocSlot::Component,
+     EDocStage::Equipped,
+     &AddRegionParser<CVantorFormsParser>},
     {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
-    {L"CVantorMenuParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorMenuParser>},
+    {L"CVantorMenuParser",
+     EDocSlot::Component,
+     EDocStage::Equipped,
+     &AddRegionParser<CVantorMenuParser>},
     {L"CVantorMenuAC", EDocSlot::Completion, EDocStage::Equipped, &AddMenuAC},
     {L"CVantorCallbackTTHandler", EDocSlot::ToolTip, EDocStage::Equipped, &AddCallbackToolTip},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
@@ -164,14 +185,18 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
     : m_pComponent(component)
     , m_pApp(app)
     , m_fieldsLoader(component)
-    , m_formCreator(app, component)
-    , m_menuData(app, component)
+    , m_data(QStringLiteral("Vantor"))
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
-    m_hooksLoader.Load(app);
-    m_fieldsLoader.Load(app);
+    m_data.Add([this, app, component] {
+        m_hooksLoader.Load(app);
+        m_fieldsLoader.Load(app);
+        m_pFormCreator = std::make_unique<CVantorFormACItemsCreator>(app, component);
+        m_pMenuData = std::make_unique<CVantorMenuACItemsCreator>(app, component);
+    });
+    m_data.Schedule();
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio()) {
         m_connections.emplace_back(projects->sigProjectOpened.connect(
@@ -182,6 +207,30 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
 }
 
 CVantorDocComponentsManager::~CVantorDocComponentsManager() = default;
+
+CVantorACDataLoader *CVantorDocComponentsManager::GetHooksLoader()
+{
+    m_data.Ensure();
+    return &m_hooksLoader;
+}
+
+CVantorFieldItemsLoader *CVantorDocComponentsManager::GetFieldsLoader()
+{
+    m_data.Ensure();
+    return &m_fieldsLoader;
+}
+
+CVantorFormACItemsCreator *CVantorDocComponentsManager::GetFormCreator()
+{
+    m_data.Ensure();
+    return m_pFormCreator.get();
+}
+
+const CVantorMenuACItemsCreator *CVantorDocComponentsManager::GetMenuData() const
+{
+    m_data.Ensure();
+    return m_pMenuData.get();
+}
 
 void CVantorDocComponentsManager::AddCompletion(const SyntaxParser::GRDocumentPtr &document,
                                                 const SyntaxParser::ACHandlerPtr &handler)

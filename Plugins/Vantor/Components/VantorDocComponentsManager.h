@@ -21,9 +21,11 @@
 #include "Interface/IACManager.h"
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
+#include "PluginLib/Framework/DeferredData.h"
 
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,10 +103,11 @@ public:
 
     SDK::IApplication *GetApp() const { return m_pApp; }
     CVantorComponent *GetComponent() const { return m_pComponent; }
-    CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
-    CVantorFieldItemsLoader *GetFieldsLoader() { return &m_fieldsLoader; }
-    CVantorFormACItemsCreator *GetFormCreator() { return &m_formCreator; }
-    const CVantorMenuACItemsCreator *GetMenuData() const { return &m_menuData; }
+    // The data files, read after the main window shows or here, whichever comes first.
+    CVantorACDataLoader *GetHooksLoader();
+    CVantorFieldItemsLoader *GetFieldsLoader();
+    CVantorFormACItemsCreator *GetFormCreator();
+    const CVantorMenuACItemsCreator *GetMenuData() const;
 
     // Adding to a document's managers; a document without the manager gets nothing.
     static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
@@ -123,8 +126,9 @@ private:
     SDK::IApplication *m_pApp;
     CVantorACDataLoader m_hooksLoader;
     CVantorFieldItemsLoader m_fieldsLoader;
-    CVantorFormACItemsCreator m_formCreator;
-    CVantorMenuACItemsCreator m_menuData;
+    std::unique_ptr<CVantorFormACItemsCreator> m_pFormCreator;
+    std::unique_ptr<CVantorMenuACItemsCreator> m_pMenuData;
+    mutable PluginLib::CDeferredData m_data;
     int m_nSite = 0;
     int m_nRegistered = 0;
     std::vector<boost::signals2::scoped_connection> m_connections;

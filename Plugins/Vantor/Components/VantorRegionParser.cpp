@@ -5,12 +5,15 @@
 #include "Lib/GRBase/IParser.h"
 #include "Lib/GRBase/reader.h"
 #include "PluginLib/ComponentQuery.h"
+#include "PluginLib/Framework/StateRegionHandlerBase.h"
 
 #include <QChar>
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 namespace TE {
 namespace Vantor {
@@ -22,6 +25,16 @@ using SyntaxParser::SRegion;
 // The regions of every pass as spans of text: a quoted string from its opening quote to
 // its closing one (what lies between, interpolations included, is the string's), every
 // other region as it is. Spans lie in document order.
+//
+// One map serves every Vantor parser registered with the same document parser: they all
+// see the same regions. A pass drops the spans of the last one only when its first
+// region (or its end) comes, so that the parsers' Begin, whatever their order, still
+// judge the change by the regions before it.
+//
+// A document holds a span for nearly every token, so a span is kept in eight bytes: its
+// start column and its end column on the start line, with the line found from a table
+// of the first span of every line; the ends of the few spans that run over a line (or
+// very far along one) are kept aside.
 class CVantorRegionParserBase::CRegionMap : public SyntaxParser::IStateRegionHandler
 {
 public:
@@ -32,38 +45,102 @@ public:
         bool comment = false;
     };
 
-    explicit CRegionMap(SyntaxParser::IRegionKinds *kinds)
+    CRegionMap(SyntaxParser::IRegionKinds *kinds,
+               const boost::shared_ptr<SyntaxParser::IParser> &parser)
         : m_pKinds(kinds)
-    {}
-
-    void Clear()
+        , m_pParser(parser)
     {
-        m_spans.clear();
-        m_bKnown = false;
+        parser->AddRegionHandler(this);
     }
-    // False until a pass has been seen.
+    ~CRegionMap() override
+    {
+        if (const boost::shared_ptr<SyntaxParser::IParser> parser = m_pParser.lock())
+            parser->RemoveRegionHandler(this);
+    }
+    CRegionMap(const CRegionMap &) = delete;
+    CRegionMap &operator=(const CRegionMap &) = delete;
+
+    // The map of the parser's regions, made and registered with it when none is left.
+    static std::shared_ptr<CRegionMap> Of(const boost::shared_ptr<SyntaxParser::IParser> &parser,
+                                          SyntaxParser::IRegionKinds *kinds)
+    {
+        static std::mutex s_mutex;
+        static std::vector<std::weak_ptr<CRegionMap>> s_maps;
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_maps.erase(
+            std::remove_if(s_maps.begin(),
+                           s_maps.end(),
+                           [](const std::weak_ptr<CRegionMap> &map) { return map.expired(); }),
+            s_maps.end());
+        for (const std::weak_ptr<CRegionMap> &weak : s_maps) {
+            const std::shared_ptr<CRegionMap> map = weak.lock();
+            if (map && map->m_pKinds == kinds && map->m_pParser.lock() == parser)
+                return map;
+        }
+        auto map = std::make_shared<CRegionMap>(kinds, parser);
+        s_maps.push_back(map);
+        return map;
+    }
+
+    // False until a pass has been seen (and for a pass whose regions came out of order).
     bool IsKnown() const { return m_bKnown; }
-    const std::vector<SSpan> &Spans() const { return m_spans; }
+    std::size_t Count() const { return m_spans.size(); }
+    SSpan At(std::size_t index) const
+    {
+        const SPacked &packed = m_spans[index];
+        const int line
+            = int(std::upper_bound(m_lineFirst.begin(), m_lineFirst.end(), uint32_t(index))
+                  - m_lineFirst.begin())
+              - 1;
+        SSpan span;
+        span.start = CTextPoint(int(packed.startColumn), line);
+        const uint32_t end = packed.end & kValue;
+        span.end = packed.end & kAside ? m_aside[end] : CTextPoint(int(end), line);
+        span.comment = (packed.end & kComment) != 0;
+        return span;
+    }
+    // How many spans start before the position.
+    std::size_t StartingBefore(const CTextPoint &point) const
+    {
+        if (point.y < 0)
+            return 0;
+        if (std::size_t(point.y) >= m_lineFirst.size())
+            return m_spans.size();
+        const auto first = m_spans.begin() + std::ptrdiff_t(m_lineFirst[std::size_t(point.y)]);
+        const auto last
+            = std::size_t(point.y) + 1 < m_lineFirst.size()
+                  ? m_spans.begin() + std::ptrdiff_t(m_lineFirst[std::size_t(point.y) + 1])
+                  : m_spans.end();
+        return std::size_t(
+            std::lower_bound(first,
+                             last,
+                             point.x,
+                             [](const SPacked &span, int x) { return int(span.startColumn) < x; })
+            - m_spans.begin());
+    }
 
     void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &) override {}
     bool Begin(const SDocChange &, const boost::shared_ptr<SyntaxParser::IReader> &) override
     {
-        m_spans.clear();
-        m_nQuotes = 0;
-        m_bKnown = true;
+        m_bRestart = true;
         return true;
     }
     void End() override
     {
+        Restart();
         // A string that is never closed runs to the end.
         if (m_nQuotes > 0)
-            m_spans.push_back(SSpan{m_quoteStart, kAfterAll, false});
+            Add(m_quoteStart, kAfterAll, false);
         m_nQuotes = 0;
+        Fit(m_spans);
+        Fit(m_lineFirst);
+        Fit(m_aside);
     }
     void Complete() override {}
     int OnRegion(const SRegion &region) override
     {
         using Kinds = SyntaxParser::IRegionKinds;
+        Restart();
         if (!region.m_pKind || !m_pKinds || !(region.m_ptStart < region.m_ptEnd))
             return 0;
         if (m_pKinds->IsRole(region.m_pKind, Kinds::PhpOpenQuote)) {
@@ -71,11 +148,11 @@ public:
                 m_quoteStart = region.m_ptStart;
         } else if (m_pKinds->IsRole(region.m_pKind, Kinds::PhpCloseQuote)) {
             if (m_nQuotes > 0 && --m_nQuotes == 0)
-                m_spans.push_back(SSpan{m_quoteStart, region.m_ptEnd, false});
+                Add(m_quoteStart, region.m_ptEnd, false);
         } else if (m_nQuotes == 0) {
-            m_spans.push_back(SSpan{region.m_ptStart,
-                                    region.m_ptEnd,
-                                    m_pKinds->IsRole(region.m_pKind, Kinds::PhpComment)});
+            Add(region.m_ptStart,
+                region.m_ptEnd,
+                m_pKinds->IsRole(region.m_pKind, Kinds::PhpComment));
         }
         return 0;
     }
@@ -84,11 +161,74 @@ public:
     CTextPoint GetLastChanged() override { return kAfterAll; }
 
 private:
+    struct SPacked
+    {
+        uint32_t startColumn;
+        // The end column on the start line, or with kAside the index of the end kept
+        // aside; kComment for a comment.
+        uint32_t end;
+    };
+    static constexpr uint32_t kComment = 0x80000000u;
+    static constexpr uint32_t kAside = 0x40000000u;
+    static constexpr uint32_t kValue = 0x3FFFFFFFu;
+
+    // The first region (or the end) of a pass: the spans of the last one go.
+    void Restart()
+    {
+        if (!m_bRestart)
+            return;
+        m_bRestart = false;
+        m_spans.clear();
+        m_lineFirst.clear();
+        m_aside.clear();
+        m_lastStart = CTextPoint(0, 0);
+        m_nQuotes = 0;
+        m_bKnown = true;
+    }
+    void Add(const CTextPoint &start, const CTextPoint &end, bool comment)
+    {
+        if (start.x < 0 || start.y < 0 || start < m_lastStart) {
+            // Not in document order: the map cannot answer for this pass.
+            m_bKnown = false;
+            return;
+        }
+        m_lastStart = start;
+        while (m_lineFirst.size() <= std::size_t(start.y))
+            m_lineFirst.push_back(uint32_t(m_spans.size()));
+        SPacked packed{uint32_t(start.x), comment ? kComment : 0u};
+        if (end.y == start.y && end.x >= 0 && uint32_t(end.x) <= kValue) {
+            packed.end |= uint32_t(end.x);
+        } else {
+            packed.end |= kAside | uint32_t(m_aside.size());
+            m_aside.push_back(end);
+        }
+        m_spans.push_back(packed);
+    }
+    // Gives back most of what growing the vector left unused, keeping some room for the
+    // next pass of a text being typed.
+    template<typename T> static void Fit(std::vector<T> &values)
+    {
+        const std::size_t size = values.size();
+        if (values.capacity() - size <= size / 4 + 16)
+            return;
+        std::vector<T> fitted;
+        fitted.reserve(size + size / 8 + 8);
+        fitted.assign(values.begin(), values.end());
+        values.swap(fitted);
+    }
+
     SyntaxParser::IRegionKinds *m_pKinds;
-    std::vector<SSpan> m_spans;
+    boost::weak_ptr<SyntaxParser::IParser> m_pParser;
+    std::vector<SPacked> m_spans;
+    // m_lineFirst[y]: the index of the first span that starts on line y or later, for
+    // the lines up to the last span's.
+    std::vector<uint32_t> m_lineFirst;
+    std::vector<CTextPoint> m_aside;
+    CTextPoint m_lastStart;
     CTextPoint m_quoteStart;
     int m_nQuotes = 0;
     bool m_bKnown = false;
+    bool m_bRestart = false;
 };
 
 namespace {
@@ -164,7 +304,9 @@ bool CVantorRegionParserBase::Begin(const SDocChange &change,
                                     const boost::shared_ptr<SyntaxParser::IReader> &reader)
 {
     KeepReader(reader);
-    if (change.m_nKind == SDocChange::WholeDocument || NeedsFullPass(change)) {
+    const bool full = change.m_nKind == SDocChange::WholeDocument || NeedsFullPass(change);
+    m_bPassSeen = true;
+    if (full) {
         ResetState();
         return true;
     }
@@ -183,10 +325,9 @@ void CVantorRegionParserBase::Attach(const boost::shared_ptr<SyntaxParser::IPars
     if (parser) {
         Detach();
         parser->AddRegionHandler(this);
-        if (!m_pRegionMap)
-            m_pRegionMap = std::make_unique<CRegionMap>(m_pKinds);
-        m_pRegionMap->Clear();
-        parser->AddRegionHandler(m_pRegionMap.get());
+        // Registered after this parser when it is new, so that this Begin comes first.
+        m_pRegionMap = CRegionMap::Of(parser, m_pKinds);
+        m_bPassSeen = false;
         m_pParser = parser;
     }
     KeepReader(reader);
@@ -194,17 +335,18 @@ void CVantorRegionParserBase::Attach(const boost::shared_ptr<SyntaxParser::IPars
 
 void CVantorRegionParserBase::AttachTo(SyntaxParser::IGRDocument *document)
 {
-    if (document)
+    if (document) {
+        m_pDocument = document;
         Attach(document->GetParser(), document->GetReader());
+    }
 }
 
 void CVantorRegionParserBase::Detach()
 {
     if (const boost::shared_ptr<SyntaxParser::IParser> parser = m_pParser.lock()) {
         parser->RemoveRegionHandler(this);
-        if (m_pRegionMap)
-            parser->RemoveRegionHandler(m_pRegionMap.get());
     }
+    m_pRegionMap.reset();
     m_pParser.reset();
 }
 
@@ -274,8 +416,10 @@ std::wstring CVantorRegionParserBase::Text(const CTextPoint &from, const CTextPo
         = m_hold == EReaderHold::Shared ? m_pReader.get() : m_weakReader.get();
     if (!reader)
         return std::wstring();
+    // The document is known alive while the parser it registered with is.
+    SyntaxParser::IGRDocument *document = m_pParser.expired() ? nullptr : m_pDocument;
     try {
-        return reader->GetText(from, to);
+        return PluginLib::ReadRange(document, *reader, from, to);
     } catch (const SyntaxParser::CCriticalError &) {
     } catch (const Base::CException &) {
     }
@@ -325,32 +469,26 @@ bool CVantorRegionParserBase::IsKeyword(const SRegion &region, const std::wstrin
 
 bool CVantorRegionParserBase::LeavesRegions(const SDocChange &change) const
 {
-    if (!m_pRegionMap || !m_pRegionMap->IsKnown())
+    if (!m_pRegionMap || !m_bPassSeen || !m_pRegionMap->IsKnown())
         return false;
     using SSpan = CRegionMap::SSpan;
-    const std::vector<SSpan> &spans = m_pRegionMap->Spans();
+    const CRegionMap &map = *m_pRegionMap;
     const CTextPoint first = change.m_ptFirst;
     // The spans that start before the position, the last of them first to look at.
-    auto startingBefore = [&spans](const CTextPoint &point) {
-        return std::size_t(
-            std::lower_bound(spans.begin(),
-                             spans.end(),
-                             point,
-                             [](const SSpan &span, const CTextPoint &p) { return span.start < p; })
-            - spans.begin());
-    };
-    auto endsAt = [&spans, &startingBefore](const CTextPoint &point) {
+    auto startingBefore = [&map](const CTextPoint &point) { return map.StartingBefore(point); };
+    auto endsAt = [&map, &startingBefore](const CTextPoint &point) {
         for (std::size_t i = startingBefore(point); i-- > 0;) {
-            if (spans[i].end == point)
+            const SSpan span = map.At(i);
+            if (span.end == point)
                 return true;
-            if (spans[i].end < point && spans[i].start.y < point.y)
+            if (span.end < point && span.start.y < point.y)
                 break;
         }
         return false;
     };
-    auto startsAt = [&spans, &startingBefore](const CTextPoint &point) {
+    auto startsAt = [&map, &startingBefore](const CTextPoint &point) {
         const std::size_t i = startingBefore(point);
-        return i < spans.size() && spans[i].start == point;
+        return i < map.Count() && map.At(i).start == point;
     };
     // The character at the position of the new text; 0 at a line's end or out of it.
     auto charAt = [this](const CTextPoint &point) {
@@ -360,17 +498,13 @@ bool CVantorRegionParserBase::LeavesRegions(const SDocChange &change) const
 
     if (change.m_nKind == SDocChange::Insertion) {
         // The span the position lies strictly inside, if any.
-        const SSpan *inside = nullptr;
         for (std::size_t i = startingBefore(first); i-- > 0;) {
-            if (first < spans[i].end) {
-                inside = &spans[i];
-                break;
-            }
-            if (spans[i].start.y < first.y)
+            const SSpan span = map.At(i);
+            if (first < span.end)
+                return span.comment && IsCommentSafeText(change.m_sText);
+            if (span.start.y < first.y)
                 break;
         }
-        if (inside)
-            return inside->comment && IsCommentSafeText(change.m_sText);
         if (!IsBlankText(change.m_sText, true))
             return false;
         // Put between two regions that touched: they must not have been one token.
@@ -382,15 +516,19 @@ bool CVantorRegionParserBase::LeavesRegions(const SDocChange &change) const
         return false;
     const CTextPoint second = change.m_ptSecond;
     for (std::size_t i = startingBefore(second); i-- > 0;) {
-        if (first < spans[i].end)
+        const SSpan span = map.At(i);
+        if (first < span.end)
             return false;
-        if (spans[i].start.y < first.y)
+        if (span.start.y < first.y)
             break;
     }
     // A line break taken out after a comment on the line joins the next line to it.
     if (first.y != second.y) {
-        for (std::size_t i = startingBefore(first); i-- > 0 && spans[i].start.y >= first.y - 1;) {
-            if (spans[i].comment && spans[i].end.y == first.y)
+        for (std::size_t i = startingBefore(first); i-- > 0;) {
+            const SSpan span = map.At(i);
+            if (span.start.y < first.y - 1)
+                break;
+            if (span.comment && span.end.y == first.y)
                 return false;
         }
     }

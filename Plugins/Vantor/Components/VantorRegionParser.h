@@ -221,7 +221,9 @@ private:
     class CRegionMap;
     // Whether the change, judged by the regions before it, alters no region.
     bool LeavesRegions(const SyntaxParser::SDocChange &change) const;
-    std::unique_ptr<CRegionMap> m_pRegionMap;
+    std::shared_ptr<CRegionMap> m_pRegionMap;
+    // Whether this parser has taken part in a pass since it registered.
+    bool m_bPassSeen = false;
 };
 
 } // namespace Vantor

@@ -133,6 +133,33 @@ private:
     int m_nNesting = 0;
 };
 
+// Every region's text and last character as the base reads them during a pass.
+class CTextsParser : public CArraysParser
+{
+public:
+    using CArraysParser::CArraysParser;
+
+    int OnRegion(const SRegion &region) override
+    {
+        regions.push_back(region);
+        texts.push_back(TextOf(region));
+        last.push_back(LastCharOf(region));
+        return CArraysParser::OnRegion(region);
+    }
+    bool Begin(const SDocChange &change,
+               const boost::shared_ptr<TE::SyntaxParser::IReader> &reader) override
+    {
+        regions.clear();
+        texts.clear();
+        last.clear();
+        return CArraysParser::Begin(change, reader);
+    }
+
+    std::vector<SRegion> regions;
+    std::vector<std::wstring> texts;
+    std::vector<wchar_t> last;
+};
+
 // Two arrays: A on line 2 (start 10,2, end 19,2), B on line 3 (start 21,3, end 40,3).
 const QString kFixture = QStringLiteral("<?php\n"
                                         "// two arrays\n"
@@ -154,6 +181,9 @@ private slots:
 
     void editsMoveOrRebuild_data();
     void editsMoveOrRebuild();
+    void editsSeenByTwoParsers_data() { editsMoveOrRebuild_data(); }
+    void editsSeenByTwoParsers();
+    void regionTextsAsTheReaderReadsThem();
     void deletionDropsTheRecordsItCuts();
     void wholePassRebuilds();
     void destroyedParserLeavesTheParser();
@@ -262,6 +292,71 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
     m_pKit->RunPendingPass(document);
     QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
     QCOMPARE(parser->Describe(), records);
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::editsSeenByTwoParsers()
+{
+    QFETCH(CTextPoint, from);
+    QFETCH(CTextPoint, to);
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(QString, records);
+
+    // The second parser registers after the first one's pass: the regions of the last
+    // pass serve both, whichever asks first.
+    boost::shared_ptr<CArraysParser> first;
+    CTesselDoc *document = OpenFixture(first);
+    QVERIFY(document);
+    auto second = boost::make_shared<CArraysParser>(m_pKit->App());
+    second->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(second->Describe(), kA + " | " + kB);
+
+    first->answers.clear();
+    second->answers.clear();
+    m_pKit->Replace(document, from, to, text);
+    m_pKit->RunPendingPass(document);
+    for (CArraysParser *parser : {first.get(), second.get()}) {
+        QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
+        QCOMPARE(parser->Describe(), records);
+    }
+    // One gone, the other goes on judging edits by the regions.
+    first.reset();
+    second->answers.clear();
+    m_pKit->Replace(document, CTextPoint(0, 1), CTextPoint(0, 1), QStringLiteral("\n"));
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(second->answers, QStringLiteral("s"));
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::regionTextsAsTheReaderReadsThem()
+{
+    // Characters beyond U+FFFF (two columns each, one character in the text read), line
+    // ends of both kinds, a tab.
+    const QString text = QStringLiteral("<?php\r\n$s = '\U0001F600x';\n\t$a = array('\u00E9' => "
+                                        "\"\U0001F600\", 'k' => 1); // \U0001F600 end\r\n?>tail");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("texts.php"), text);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CTextsParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QVERIFY(parser->regions.size() > 10);
+    const boost::shared_ptr<TE::SyntaxParser::IReader> reader
+        = m_pKit->Parsed(document)->GetReader();
+    QVERIFY(reader);
+    bool astral = false;
+    for (std::size_t i = 0; i < parser->regions.size(); ++i) {
+        const SRegion &region = parser->regions[i];
+        const std::wstring expected = reader->GetText(region.m_ptStart, region.m_ptEnd);
+        QCOMPARE(QString::fromStdWString(parser->texts[i]), QString::fromStdWString(expected));
+        const std::wstring last = reader->GetText(Before(region.m_ptEnd), region.m_ptEnd);
+        QCOMPARE(parser->last[i], last.empty() ? L'\0' : last[0]);
+        QCOMPARE(parser->texts[i], expected);
+        astral = astral || expected.find(wchar_t(0x1F600)) != std::wstring::npos;
+    }
+    QVERIFY(astral);
+    QCOMPARE(parser->Describe(), QStringLiteral("11,2-33,2:13,2,20,2,26,2"));
     m_pKit->Close(document);
 }
 
