@@ -16,6 +16,28 @@ long NumberValue(int value)
 {
     return (long(value) & Indicator::kValueMask) | Indicator::kValueBit;
 }
+
+// A small style number rides in the text colour's value, above the bits Scintilla draws
+// the colour from: coloured text then keeps one run where it would keep two. Other
+// numbers, and a style on uncoloured text, take the style indicator.
+constexpr int kPackedStyleShift = 25;
+constexpr long kPackedStyleMask = 0x3F;
+
+bool Packs(std::uint32_t color, int style)
+{
+    return color != kNoColor && style >= 0 && style <= kPackedStyleMask;
+}
+
+long TextColorValue(std::uint32_t color, int style)
+{
+    const long packed = Packs(color, style) ? long(style) << kPackedStyleShift : 0;
+    return ToSciColor(color) | Indicator::kValueBit | packed;
+}
+
+int PackedStyle(long textValue)
+{
+    return int((textValue >> kPackedStyleShift) & kPackedStyleMask);
+}
 } // namespace
 
 CColouring::CColouring(QsciScintillaBase *engine, const CSciText &text, IDocBuffer &buffer)
@@ -61,9 +83,9 @@ void CColouring::SetColors(int startX,
     long start = 0;
     long length = 0;
     ToBytes(startX, startY, endX, endY, start, length);
-    Fill(Indicator::TextColor, start, length, color != kNoColor, ToSciColor(color) | Indicator::kValueBit);
+    Fill(Indicator::TextColor, start, length, color != kNoColor, TextColorValue(color, style));
     Fill(Indicator::BackColor, start, length, bkColor != kNoColor, ToSciColor(bkColor) | Indicator::kValueBit);
-    Fill(Indicator::Style, start, length, style != 0, NumberValue(style));
+    Fill(Indicator::Style, start, length, style != 0 && !Packs(color, style), NumberValue(style));
     m_bPainted = true;
 }
 
@@ -174,11 +196,14 @@ void CColouring::ReadChar(long pos, SDocCharData &data) const
                         & kFontStyleMask;
     if (!m_bPainted)
         return;
-    if (const long text = ValueAt(Indicator::TextColor, pos))
+    const long text = ValueAt(Indicator::TextColor, pos);
+    if (text)
         data.m_nColor = FromSciColor(text & Indicator::kValueMask);
     if (const long back = ValueAt(Indicator::BackColor, pos))
         data.m_nBkColor = FromSciColor(back & Indicator::kValueMask);
-    if (const long style = ValueAt(Indicator::Style, pos))
+    if (const int packed = PackedStyle(text))
+        data.m_nStyle = packed;
+    else if (const long style = ValueAt(Indicator::Style, pos))
         data.m_nStyle = int(style & Indicator::kValueMask);
     if (ValueAt(Indicator::Strike, pos))
         data.m_nFontStyle |= FontStrike;
@@ -193,9 +218,17 @@ void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
 {
     if (length <= 0)
         return;
-    Fill(Indicator::TextColor, pos, length, data.m_nColor != kNoColor, ToSciColor(data.m_nColor) | Indicator::kValueBit);
+    Fill(Indicator::TextColor,
+         pos,
+         length,
+         data.m_nColor != kNoColor,
+         TextColorValue(data.m_nColor, data.m_nStyle));
     Fill(Indicator::BackColor, pos, length, data.m_nBkColor != kNoColor, ToSciColor(data.m_nBkColor) | Indicator::kValueBit);
-    Fill(Indicator::Style, pos, length, data.m_nStyle != 0, NumberValue(data.m_nStyle));
+    Fill(Indicator::Style,
+         pos,
+         length,
+         data.m_nStyle != 0 && !Packs(data.m_nColor, data.m_nStyle),
+         NumberValue(data.m_nStyle));
     Fill(Indicator::Strike, pos, length, (data.m_nFontStyle & FontStrike) != 0, Indicator::kValueBit);
     Fill(Indicator::ViewCol, pos, length, data.m_nViewCol != 0, NumberValue(data.m_nViewCol));
     Fill(Indicator::ViewLine, pos, length, data.m_nViewLine != 0, NumberValue(data.m_nViewLine));

@@ -2,7 +2,8 @@
 // Colours and font styles painted over ranges of a buffer. Text and background colours
 // are indicator values, font styles are Scintilla style numbers (one per combination of
 // bold, italic and underline) and strike-out is an indicator: all of them are kept by
-// Scintilla as runs, so unpainted text costs nothing.
+// Scintilla as runs, so unpainted text costs nothing, and neighbouring ranges painted
+// alike share one run. A small style number travels in the text colour's run.
 
 #include "Interface/IDocBuffer.h"
 #include "Interface/IEditorBuffer.h"

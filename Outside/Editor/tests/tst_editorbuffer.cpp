@@ -4,6 +4,8 @@
 #include "App/tests/TestApp.h"
 #include "Interface/IEditor.h"
 #include "Outside/Editor/Editor.h"
+#include "Outside/Editor/EditorBuffer.h"
+#include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
 
@@ -347,6 +349,84 @@ private slots:
         QCOMPARE(at(3, 0).m_nColor, kNoColor);
         QCOMPARE(buffer->CreateIterator(0, 1).GetChar().m_nColor, 0x123456u);
         QCOMPARE(resets.size(), 1);
+    }
+
+    void paintKeepsFewRuns_data()
+    {
+        // Pieces of one line painted one after another, five numbers each: start and end
+        // column, text and background colour, style; then the runs the paint takes and
+        // the style read back at column 3.
+        QTest::addColumn<QList<int>>("pieces");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("styleAt3");
+        const int none = -1;
+        const int red = 0xFF0000;
+        QTest::newRow("neighbours alike")
+            << QList<int>{0, 2, red, none, 2, 2, 3, red, none, 2, 3, 9, red, none, 2} << 1 << 2;
+        QTest::newRow("the whole text") << QList<int>{0, 12, 0x00FF00, none, 1} << 1 << 1;
+        QTest::newRow("no style") << QList<int>{0, 5, 0x00FF00, none, 0} << 1 << 0;
+        QTest::newRow("two colours")
+            << QList<int>{0, 3, red, none, 2, 3, 9, 0x0000FF, none, 2} << 2 << 2;
+        QTest::newRow("background too") << QList<int>{0, 9, red, 0x00FFFF, 2} << 2 << 2;
+        QTest::newRow("large style") << QList<int>{0, 9, red, none, 1000} << 2 << 1000;
+        QTest::newRow("style without colour") << QList<int>{0, 9, none, none, 3} << 1 << 3;
+        QTest::newRow("repainted smaller")
+            << QList<int>{0, 9, red, none, 1000, 0, 9, red, none, 7} << 1 << 7;
+        QTest::newRow("colour taken off")
+            << QList<int>{0, 9, red, none, 4, 0, 9, none, none, 4} << 1 << 4;
+    }
+
+    void paintKeepsFewRuns()
+    {
+        QFETCH(QList<int>, pieces);
+        QFETCH(int, runs);
+        QFETCH(int, styleAt3);
+        BufferPtr buffer = Make("abcdefghijkl\nmn");
+        IColouring *colouring = buffer->GetColouring();
+        for (int i = 0; i + 4 < pieces.size(); i += 5)
+            colouring->SetColors(pieces[i],
+                                 0,
+                                 pieces[i + 1],
+                                 0,
+                                 std::uint32_t(pieces[i + 2]),
+                                 std::uint32_t(pieces[i + 3]),
+                                 pieces[i + 4]);
+
+        QsciScintilla *engine = static_cast<CEditorBuffer *>(buffer.get())->GetEngine();
+        const long length = engine->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        int painted = 0;
+        for (int indicator : {Indicator::TextColor, Indicator::BackColor, Indicator::Style}) {
+            for (long pos = 0; pos < length;) {
+                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
+                    ++painted;
+                const long end
+                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+                pos = end > pos ? end : length;
+            }
+        }
+        QCOMPARE(painted, runs);
+
+        // Every character reads back what was painted over it last.
+        for (int column = 0; column < 13; ++column) {
+            SDocCharData expected;
+            for (int i = 0; i + 4 < pieces.size(); i += 5) {
+                if (pieces[i] <= column && column < pieces[i + 1]) {
+                    expected.m_nColor = std::uint32_t(pieces[i + 2]);
+                    expected.m_nBkColor = std::uint32_t(pieces[i + 3]);
+                    expected.m_nStyle = pieces[i + 4];
+                }
+            }
+            const SDocCharData got = buffer->GetCharData(column, 0);
+            QCOMPARE(got.m_nColor, expected.m_nColor);
+            QCOMPARE(got.m_nBkColor, expected.m_nBkColor);
+            QCOMPARE(got.m_nStyle, expected.m_nStyle);
+        }
+        QCOMPARE(buffer->GetCharData(3, 0).m_nStyle, styleAt3);
+
+        // The marks move with their text, the style with them.
+        buffer->InsertText(CTextPoint(0, 0), L"__");
+        QCOMPARE(buffer->GetCharData(5, 0).m_nStyle, styleAt3);
+        QCOMPARE(buffer->GetCharData(1, 0).m_nStyle, 0);
     }
 
     void lineRecordsFollowTheirLines()

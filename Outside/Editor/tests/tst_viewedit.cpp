@@ -598,11 +598,24 @@ private slots:
         QVERIFY(wnd.vertical.updates > 0);
     }
 
+    void paintedColoursShow_data()
+    {
+        // A style number that rides along with the colour, and ones that cannot.
+        QTest::addColumn<int>("style");
+        QTest::newRow("no style") << 0;
+        QTest::newRow("small style") << 2;
+        QTest::newRow("largest small style") << 63;
+        QTest::newRow("large style") << 1000;
+        QTest::newRow("negative style") << -1;
+    }
+
     void paintedColoursShow()
     {
+        QFETCH(int, style);
         SView view(m_editor, "MMMM MMMM");
         QVERIFY(view.Focus());
-        view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, 0);
+        view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, style);
+        QCOMPARE(view.buffer->GetCharData(1, 0).m_nStyle, style & 0xFFFFFF);
         auto countIn = [&](const QImage &image, const QRect &cell, auto accept) {
             int count = 0;
             for (int y = cell.top(); y <= cell.bottom(); ++y)
