@@ -242,7 +242,7 @@ void CEditorBuffer::SetMaster(IEditorBuffer *master)
     m_bHasMaster = true;
     m_text.Invalidate();
     m_lines.Reset();
-    m_colouring->MarkPainted();
+    m_colouring->ShareWith(source->GetColouringImpl());
     for (CViewEdit *view : m_views)
         view->ShowDocumentOf(m_engine.get());
     NotifyViews(true);

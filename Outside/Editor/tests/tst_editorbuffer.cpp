@@ -354,24 +354,24 @@ private slots:
     void paintKeepsFewRuns_data()
     {
         // Pieces of one line painted one after another, five numbers each: start and end
-        // column, text and background colour, style; then the runs the paint takes and
-        // the style read back at column 3.
+        // column, text and background colour, style; then the indicator runs the paint
+        // takes (text colours are in the style bytes) and the style read back at column 3.
         QTest::addColumn<QList<int>>("pieces");
         QTest::addColumn<int>("runs");
         QTest::addColumn<int>("styleAt3");
         const int none = -1;
         const int red = 0xFF0000;
         QTest::newRow("neighbours alike")
-            << QList<int>{0, 2, red, none, 2, 2, 3, red, none, 2, 3, 9, red, none, 2} << 1 << 2;
-        QTest::newRow("the whole text") << QList<int>{0, 12, 0x00FF00, none, 1} << 1 << 1;
-        QTest::newRow("no style") << QList<int>{0, 5, 0x00FF00, none, 0} << 1 << 0;
+            << QList<int>{0, 2, red, none, 2, 2, 3, red, none, 2, 3, 9, red, none, 2} << 0 << 2;
+        QTest::newRow("the whole text") << QList<int>{0, 12, 0x00FF00, none, 1} << 0 << 1;
+        QTest::newRow("no style") << QList<int>{0, 5, 0x00FF00, none, 0} << 0 << 0;
         QTest::newRow("two colours")
-            << QList<int>{0, 3, red, none, 2, 3, 9, 0x0000FF, none, 2} << 2 << 2;
-        QTest::newRow("background too") << QList<int>{0, 9, red, 0x00FFFF, 2} << 2 << 2;
-        QTest::newRow("large style") << QList<int>{0, 9, red, none, 1000} << 2 << 1000;
+            << QList<int>{0, 3, red, none, 2, 3, 9, 0x0000FF, none, 2} << 0 << 2;
+        QTest::newRow("background too") << QList<int>{0, 9, red, 0x00FFFF, 2} << 1 << 2;
+        QTest::newRow("large style") << QList<int>{0, 9, red, none, 1000} << 0 << 1000;
         QTest::newRow("style without colour") << QList<int>{0, 9, none, none, 3} << 1 << 3;
         QTest::newRow("repainted smaller")
-            << QList<int>{0, 9, red, none, 1000, 0, 9, red, none, 7} << 1 << 7;
+            << QList<int>{0, 9, red, none, 1000, 0, 9, red, none, 7} << 0 << 7;
         QTest::newRow("colour taken off")
             << QList<int>{0, 9, red, none, 4, 0, 9, none, none, 4} << 1 << 4;
     }
@@ -427,6 +427,71 @@ private slots:
         buffer->InsertText(CTextPoint(0, 0), L"__");
         QCOMPARE(buffer->GetCharData(5, 0).m_nStyle, styleAt3);
         QCOMPARE(buffer->GetCharData(1, 0).m_nStyle, 0);
+    }
+
+    void manyColoursReadBack_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("all in slots") << 30 << 2 << 0;
+        QTest::newRow("slots taken, small style") << 40 << 2 << 10;
+        QTest::newRow("slots taken, large style") << 40 << 500 << 11;
+    }
+
+    void manyColoursReadBack()
+    {
+        QFETCH(int, colours);
+        QFETCH(int, style);
+        QFETCH(int, runs);
+        BufferPtr buffer = Make(QString(colours, QLatin1Char('x')) + "\nend");
+        IColouring *colouring = buffer->GetColouring();
+        colouring->SetFontStyle(0, 0, colours, 0, FontBold);
+        auto colourOf = [](int i) { return std::uint32_t(0x010203 * (i + 1)); };
+        for (int i = 0; i < colours; ++i)
+            colouring->SetColors(i, 0, i + 1, 0, colourOf(i), kNoColor, style);
+        colouring->SetFontStyle(1, 0, 2, 0, FontItalic);
+        QsciScintilla *engine = static_cast<CEditorBuffer *>(buffer.get())->GetEngine();
+        int painted = 0;
+        for (int indicator : {Indicator::TextColor, Indicator::Style}) {
+            for (long pos = 0; pos < colours;) {
+                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
+                    ++painted;
+                const long end
+                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+                pos = end > pos ? end : colours;
+            }
+        }
+        QCOMPARE(painted, runs);
+        for (int i = 0; i < colours; ++i) {
+            const SDocCharData data = buffer->GetCharData(i, 0);
+            QCOMPARE(data.m_nColor, colourOf(i));
+            QCOMPARE(data.m_nStyle, style);
+            QCOMPARE(data.m_nFontStyle, i == 1 ? int(FontItalic) : int(FontBold));
+        }
+        QCOMPARE(buffer->GetCharData(0, 1).m_nColor, kNoColor);
+
+        // Taken off again, the colours read as none; the font flags stay.
+        colouring->SetColors(0, 0, colours, 0, kNoColor, kNoColor, 0);
+        for (int i = 0; i < colours; ++i) {
+            QCOMPARE(buffer->GetCharData(i, 0).m_nColor, kNoColor);
+            QCOMPARE(buffer->GetCharData(i, 0).m_nStyle, 0);
+            QCOMPARE(buffer->GetCharData(i, 0).m_nFontStyle,
+                     i == 1 ? int(FontItalic) : int(FontBold));
+        }
+    }
+
+    void cloneReadsMastersColours()
+    {
+        BufferPtr master = Make("painted");
+        master->GetColouring()->SetColors(0, 0, 3, 0, 0x112233, kNoColor, 2);
+        BufferPtr clone = Make("");
+        clone->SetMaster(master.get());
+        QCOMPARE(clone->GetCharData(1, 0).m_nColor, 0x112233u);
+        QCOMPARE(clone->GetCharData(1, 0).m_nStyle, 2);
+        clone->GetColouring()->SetColors(3, 0, 5, 0, 0x445566, kNoColor, 0);
+        QCOMPARE(master->GetCharData(4, 0).m_nColor, 0x445566u);
+        QCOMPARE(master->GetCharData(5, 0).m_nColor, kNoColor);
     }
 
     void lineRecordsFollowTheirLines()

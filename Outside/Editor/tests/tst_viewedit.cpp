@@ -601,20 +601,26 @@ private slots:
     void paintedColoursShow_data()
     {
         // A style number that rides along with the colour, and ones that cannot.
+        // A view made after the paint, too.
         QTest::addColumn<int>("style");
-        QTest::newRow("no style") << 0;
-        QTest::newRow("small style") << 2;
-        QTest::newRow("largest small style") << 63;
-        QTest::newRow("large style") << 1000;
-        QTest::newRow("negative style") << -1;
+        QTest::addColumn<bool>("newView");
+        QTest::newRow("no style") << 0 << false;
+        QTest::newRow("small style") << 2 << false;
+        QTest::newRow("largest small style") << 63 << false;
+        QTest::newRow("large style") << 1000 << false;
+        QTest::newRow("negative style") << -1 << false;
+        QTest::newRow("view made after") << 2 << true;
     }
 
     void paintedColoursShow()
     {
         QFETCH(int, style);
+        QFETCH(bool, newView);
         SView view(m_editor, "MMMM MMMM");
-        QVERIFY(view.Focus());
         view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, style);
+        if (newView)
+            view.edit.reset(view.buffer->CreateViewEdit(view.wnd, nullptr));
+        QVERIFY(view.Focus());
         QCOMPARE(view.buffer->GetCharData(1, 0).m_nStyle, style & 0xFFFFFF);
         auto countIn = [&](const QImage &image, const QRect &cell, auto accept) {
             int count = 0;
