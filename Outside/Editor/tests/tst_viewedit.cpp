@@ -640,6 +640,26 @@ private slots:
         }());
     }
 
+    void hiddenViewKeepsNoLayouts()
+    {
+        SView view(m_editor, "first\nsecond line");
+        QVERIFY(view.Focus());
+        auto *sci = qobject_cast<QsciScintillaBase *>(view.Widget());
+        QVERIFY(sci);
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_PAGE));
+        view.window.hide();
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_NONE));
+        QVERIFY(view.Focus());
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_PAGE));
+        // Hidden with the widget alone, as a tab that is not current.
+        view.Widget()->hide();
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_NONE));
+    }
+
     void pointQueriesAgree()
     {
         SView view(m_editor, "first\nsecond line");
