@@ -287,6 +287,18 @@ void CColouring::SetErrorUnderlines(int firstLine,
         Fill(Indicator::ErrorRange, run.first, run.second - run.first, true, Indicator::kValueBit);
 }
 
+void CColouring::Inserted(long pos, long length)
+{
+    const long end = pos + length;
+    if (pos <= 0 || length <= 0 || end >= Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH))
+        return;
+    if ((StyleByteAt(m_pEngine, end) & ~kFontStyleMask) == 0)
+        return;
+    const int slotBits = StyleByteAt(m_pEngine, pos - 1) & ~kFontStyleMask;
+    if (slotBits != 0)
+        Restyle(pos, length, [slotBits](int old) { return (old & kFontStyleMask) | slotBits; });
+}
+
 void CColouring::Forget()
 {
     m_bPainted = false;

@@ -75,6 +75,9 @@ public:
     // What the buffer's character records read and write (bytes of one character).
     void ReadChar(long pos, SDocCharData &data) const;
     void WriteChar(long pos, int length, const SDocCharData &data);
+    // Text came in at a byte position: as in the indicators' runs, it takes the text
+    // colour of the character before it when the character after it is coloured too.
+    void Inserted(long pos, long length);
     // The text was replaced: nothing painted any more.
     void Forget();
     // Another buffer paints the same document (clone mode): always read the marks, and

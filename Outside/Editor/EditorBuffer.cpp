@@ -496,6 +496,7 @@ void CEditorBuffer::FlushPending()
         const bool wholeLines = edit.start.x == 0 && bytes[edit.nByteLength - 1] == '\n';
         m_lines.InsertLines(wholeLines ? edit.start.y : edit.start.y + 1, lineBreaks);
         LineEndsInserted(edit.start.y, lineBreaks);
+        m_colouring->Inserted(edit.nBytePos, edit.nByteLength);
     }
     NotifyViews(true);
     if (edit.bInsert) {

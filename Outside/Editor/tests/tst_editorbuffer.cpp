@@ -481,6 +481,62 @@ private slots:
         }
     }
 
+    void insertedTextTakesColourBefore_data()
+    {
+        // Where text comes in, and whether the colours are in indicators because the
+        // document's slots are all taken.
+        QTest::addColumn<CTextPoint>("at");
+        QTest::addColumn<bool>("slotsTaken");
+        QTest::addColumn<std::uint32_t>("color");
+        QTest::addColumn<int>("style");
+        const std::uint32_t red = 0xFF0000;
+        const std::uint32_t blue = 0x0000FF;
+        for (bool taken : {false, true}) {
+            const QByteArray kind = taken ? " (indicators)" : " (slots)";
+            QTest::newRow("inside a painted word" + kind) << CTextPoint(1, 0) << taken << red << 2;
+            QTest::newRow("after it, before plain text" + kind)
+                << CTextPoint(3, 0) << taken << kNoColor << 0;
+            QTest::newRow("between two painted words" + kind)
+                << CTextPoint(3, 1) << taken << blue << 5;
+            QTest::newRow("at the text's start" + kind)
+                << CTextPoint(0, 0) << taken << kNoColor << 0;
+            QTest::newRow("inside plain text" + kind) << CTextPoint(6, 0) << taken << kNoColor << 0;
+            QTest::newRow("before a painted word" + kind)
+                << CTextPoint(0, 1) << taken << kNoColor << 0;
+            QTest::newRow("at the text's end" + kind) << CTextPoint(7, 1) << taken << kNoColor << 0;
+        }
+    }
+
+    void insertedTextTakesColourBefore()
+    {
+        QFETCH(CTextPoint, at);
+        QFETCH(bool, slotsTaken);
+        QFETCH(std::uint32_t, color);
+        QFETCH(int, style);
+        BufferPtr buffer = Make("abc def\nxyz abc");
+        IColouring *colouring = buffer->GetColouring();
+        if (slotsTaken) {
+            for (int i = 0; i < 30; ++i)
+                colouring->SetColors(5, 0, 6, 0, std::uint32_t(0x100 + i), kNoColor, 0);
+            colouring->Recolor(5, 0, 6, 0);
+        }
+        colouring->SetColors(0, 0, 3, 0, 0xFF0000, kNoColor, 2);
+        colouring->SetColors(0, 1, 3, 1, 0x0000FF, kNoColor, 5);
+        colouring->SetColors(3, 1, 7, 1, 0xFF0000, kNoColor, 2);
+        colouring->SetFontStyle(0, 0, 3, 0, FontBold);
+        buffer->InsertText(at, L"++");
+        for (int i = 0; i < 2; ++i) {
+            const SDocCharData data = buffer->GetCharData(at.x + i, at.y);
+            QCOMPARE(data.m_nColor, color);
+            QCOMPARE(data.m_nStyle, style);
+            QCOMPARE(data.m_nFontStyle, 0);
+        }
+        // The painted text keeps its marks.
+        const int shift = at.y == 0 && at.x <= 1 ? 2 : 0;
+        QCOMPARE(buffer->GetCharData(2 + shift, 0).m_nColor, 0xFF0000u);
+        QCOMPARE(buffer->GetCharData(2 + shift, 0).m_nFontStyle, int(FontBold));
+    }
+
     void cloneReadsMastersColours()
     {
         BufferPtr master = Make("painted");
