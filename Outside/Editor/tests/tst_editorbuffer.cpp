@@ -28,6 +28,24 @@ private:
 
     BufferPtr Make(const QString &text) { return BufferPtr(m_editor.CreateBuffer(W(text))); }
 
+    // The painted runs of the colour indicators over the whole text.
+    static int PaintedRuns(IEditorBuffer &buffer)
+    {
+        QsciScintilla *engine = static_cast<CEditorBuffer &>(buffer).GetEngine();
+        const long length = engine->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        int painted = 0;
+        for (int indicator : {Indicator::TextColor, Indicator::BackColor, Indicator::Style}) {
+            for (long pos = 0; pos < length;) {
+                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
+                    ++painted;
+                const long end
+                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+                pos = end > pos ? end : length;
+            }
+        }
+        return painted;
+    }
+
     // Logs the buffer's edit signals, with the text as each handler saw it.
     struct SLog
     {
@@ -392,19 +410,7 @@ private slots:
                                  std::uint32_t(pieces[i + 3]),
                                  pieces[i + 4]);
 
-        QsciScintilla *engine = static_cast<CEditorBuffer *>(buffer.get())->GetEngine();
-        const long length = engine->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        int painted = 0;
-        for (int indicator : {Indicator::TextColor, Indicator::BackColor, Indicator::Style}) {
-            for (long pos = 0; pos < length;) {
-                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
-                    ++painted;
-                const long end
-                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
-                pos = end > pos ? end : length;
-            }
-        }
-        QCOMPARE(painted, runs);
+        QCOMPARE(PaintedRuns(*buffer), runs);
 
         // Every character reads back what was painted over it last.
         for (int column = 0; column < 13; ++column) {
@@ -451,18 +457,7 @@ private slots:
         for (int i = 0; i < colours; ++i)
             colouring->SetColors(i, 0, i + 1, 0, colourOf(i), kNoColor, style);
         colouring->SetFontStyle(1, 0, 2, 0, FontItalic);
-        QsciScintilla *engine = static_cast<CEditorBuffer *>(buffer.get())->GetEngine();
-        int painted = 0;
-        for (int indicator : {Indicator::TextColor, Indicator::Style}) {
-            for (long pos = 0; pos < colours;) {
-                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
-                    ++painted;
-                const long end
-                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
-                pos = end > pos ? end : colours;
-            }
-        }
-        QCOMPARE(painted, runs);
+        QCOMPARE(PaintedRuns(*buffer), runs);
         for (int i = 0; i < colours; ++i) {
             const SDocCharData data = buffer->GetCharData(i, 0);
             QCOMPARE(data.m_nColor, colourOf(i));
