@@ -232,6 +232,7 @@ void CColouring::Recolor(int startX, int startY, int endX, int endY)
 void CColouring::ClearAll()
 {
     ClearBytes(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH));
+    m_styles->Clear();
     m_bPainted = false;
     m_buffer.sigStylesReset();
 }
@@ -301,6 +302,7 @@ void CColouring::Inserted(long pos, long length)
 
 void CColouring::Forget()
 {
+    m_styles->Clear();
     m_bPainted = false;
 }
 

@@ -41,6 +41,12 @@ public:
     const SSlot *Get(int slot) const;
     // Every slot taken, in the order taken.
     std::vector<int> Taken() const;
+    // No text uses a slot any more: all are free again.
+    void Clear()
+    {
+        m_slots.clear();
+        m_nLast = 0;
+    }
 
     // A slot was taken: the views give its styles the colour.
     boost::signals2::signal<void(int slot, std::uint32_t color)> sigTaken;

@@ -532,6 +532,31 @@ private slots:
         QCOMPARE(buffer->GetCharData(2 + shift, 0).m_nFontStyle, int(FontBold));
     }
 
+    void slotsFreeWithTheColours_data()
+    {
+        QTest::addColumn<bool>("newText");
+        QTest::newRow("all colours cleared") << false;
+        QTest::newRow("text replaced") << true;
+    }
+
+    void slotsFreeWithTheColours()
+    {
+        QFETCH(bool, newText);
+        BufferPtr buffer = Make("abcdef");
+        IColouring *colouring = buffer->GetColouring();
+        for (int i = 0; i < 30; ++i)
+            colouring->SetColors(0, 0, 6, 0, std::uint32_t(0x100 + i), kNoColor, 0);
+        if (newText)
+            buffer->SetText(L"uvwxyz");
+        else
+            colouring->ClearAll();
+        QCOMPARE(buffer->GetCharData(1, 0).m_nColor, kNoColor);
+        colouring->SetColors(0, 0, 3, 0, 0xABCDEF, kNoColor, 2);
+        QCOMPARE(PaintedRuns(*buffer), 0);
+        QCOMPARE(buffer->GetCharData(1, 0).m_nColor, 0xABCDEFu);
+        QCOMPARE(buffer->GetCharData(4, 0).m_nColor, kNoColor);
+    }
+
     void cloneReadsMastersColours()
     {
         BufferPtr master = Make("painted");
