@@ -1,10 +1,13 @@
 // Memory and typing figures of the editor on a large text: a generated 20 MB PHP text in
 // one buffer with one view. Reports the resident memory over an empty editor (VmRSS of
-// /proc/self/status) as a multiple of the text size, and the time of typing 100
-// characters at the end of the text. Target: at most 4 x the text size.
+// /proc/self/status) as a multiple of the text size, the same once every word and
+// punctuation run is painted in one of a dozen colours as a colouriser paints its
+// regions, and the time of typing 100 characters at the end of the text. Target: at
+// most 4 x the text size.
 //
 // Run: build/bench_editor_memory [megabytes]   (QT_QPA_PLATFORM=offscreen by default)
 
+#include "Interface/IDocBuffer.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IWnd.h"
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -112,6 +116,49 @@ std::wstring GeneratePhp(size_t bytes)
     return text;
 }
 
+// Paints the text region by region: each run of word characters, and each run of other
+// non-blank characters, in a colour of its own kind, blanks left unpainted.
+void PaintLikeAColouriser(TE::Editor::IEditorBuffer &buffer)
+{
+    static const std::uint32_t colours[] = {0x0000C0,
+                                            0x008000,
+                                            0x800000,
+                                            0x808000,
+                                            0x800080,
+                                            0x008080,
+                                            0xC00000,
+                                            0x00C000,
+                                            0x404040,
+                                            0x4040C0,
+                                            0xC04040,
+                                            0x40C040};
+    TE::Editor::IColouring *colouring = buffer.GetColouring();
+    const int lines = buffer.GetLinesCount();
+    for (int line = 0; line < lines; ++line) {
+        const std::wstring text = buffer.GetLineText(line);
+        size_t x = 0;
+        while (x < text.size()) {
+            if (text[x] == L' ' || text[x] == L'\t') {
+                ++x;
+                continue;
+            }
+            const auto word
+                = [](wchar_t ch) { return std::iswalnum(wint_t(ch)) || ch == L'_' || ch == L'$'; };
+            const bool isWord = word(text[x]);
+            size_t end = x + 1;
+            while (end < text.size() && text[end] != L' ' && text[end] != L'\t'
+                   && word(text[end]) == isWord)
+                ++end;
+            const std::uint32_t colour = colours[(text[x] + (end - x)) % 12];
+            // As the colouriser paints a region: colours with the background taken as
+            // transparent, then the region's font style.
+            colouring->SetColors(int(x), line, int(end), line, colour, TE::Editor::kNoColor, 2);
+            colouring->SetFontStyle(int(x), line, int(end), line, 0);
+            x = end;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,6 +193,11 @@ int main(int argc, char **argv)
     TE::Editor::IViewEdit *edit = buffer->CreateViewEdit(&wnd, nullptr);
     wnd.show();
     const long loaded = SettledResidentKb();
+    QElapsedTimer paintTimer;
+    paintTimer.start();
+    PaintLikeAColouriser(*buffer);
+    const qint64 paintMs = paintTimer.elapsed();
+    const long painted = SettledResidentKb();
 
     const int lastLine = buffer->GetLinesCount() - 1;
     edit->GetPositioning()->GetCaret()->SetDocCaret(TE::CTextPoint(buffer->GetLineLength(lastLine), lastLine));
@@ -170,11 +222,15 @@ int main(int argc, char **argv)
     std::printf("resident over an empty editor: %.1f MB = %.2f x the text (target <= 4)\n",
                 overKb / 1024,
                 overKb * 1024 / textBytes);
+    std::printf("painted like a colouriser: %.1f MB = %.2f x the text (%lld ms)\n",
+                double(painted - before) / 1024,
+                double(painted - before) * 1024 / textBytes,
+                static_cast<long long>(paintMs));
     std::printf("after typing: %.1f MB over the empty editor\n", double(typed - before) / 1024);
     std::printf("typing 100 characters at the end: %lld ms (%.2f ms per character)\n",
                 static_cast<long long>(typingMs),
                 typingMs / 100.0);
     edit->Release();
     buffer->Release();
-    return overKb * 1024 / textBytes <= 4.0 ? 0 : 1;
+    return double(painted - before) * 1024 / textBytes <= 4.0 ? 0 : 1;
 }

@@ -5,18 +5,98 @@
 #include "Outside/Editor/SciText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace TE {
 namespace Editor {
 
 namespace {
 constexpr int kFontStyleMask = FontBold | FontItalic | FontUnderline;
+static_assert(kFontStyleMask == CPaintStyles::kFontMask, "font flags fill the low bits of a style");
+// Slots 1..31; slot 4 would be styles 32..39, Scintilla's own.
+constexpr int kSlotCount = 30;
+constexpr int kReservedSlot = 4;
 
 long NumberValue(int value)
 {
     return (long(value) & Indicator::kValueMask) | Indicator::kValueBit;
 }
+
+// A small style number rides in the text colour's value, above the bits Scintilla draws
+// the colour from: coloured text then keeps one run where it would keep two. Other
+// numbers, and a style on uncoloured text, take the style indicator.
+constexpr int kPackedStyleShift = 25;
+constexpr long kPackedStyleMask = 0x3F;
+
+// A style number as the indicators keep it.
+int StoredStyle(int style)
+{
+    return int(long(style) & Indicator::kValueMask);
+}
+
+bool Packs(std::uint32_t color, int style)
+{
+    return color != kNoColor && style >= 0 && style <= kPackedStyleMask;
+}
+
+long TextColorValue(std::uint32_t color, int style)
+{
+    const long packed = Packs(color, style) ? long(style) << kPackedStyleShift : 0;
+    return ToSciColor(color) | Indicator::kValueBit | packed;
+}
+
+int PackedStyle(long textValue)
+{
+    return int((textValue >> kPackedStyleShift) & kPackedStyleMask);
+}
 } // namespace
+
+int CPaintStyles::SlotOf(size_t index)
+{
+    const int slot = int(index) + 1;
+    return slot >= kReservedSlot ? slot + 1 : slot;
+}
+
+int CPaintStyles::IndexOf(int slot)
+{
+    if (slot <= 0 || slot == kReservedSlot)
+        return -1;
+    return slot > kReservedSlot ? slot - 2 : slot - 1;
+}
+
+int CPaintStyles::Find(std::uint32_t color, int style)
+{
+    if (m_nLast < m_slots.size() && m_slots[m_nLast].color == color
+        && m_slots[m_nLast].style == style)
+        return SlotOf(m_nLast);
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].color == color && m_slots[i].style == style) {
+            m_nLast = i;
+            return SlotOf(i);
+        }
+    }
+    if (m_slots.size() >= size_t(kSlotCount))
+        return 0;
+    m_slots.push_back(SSlot{color, style});
+    m_nLast = m_slots.size() - 1;
+    const int slot = SlotOf(m_nLast);
+    sigTaken(slot, color);
+    return slot;
+}
+
+const CPaintStyles::SSlot *CPaintStyles::Get(int slot) const
+{
+    const int index = IndexOf(slot);
+    return index >= 0 && size_t(index) < m_slots.size() ? &m_slots[size_t(index)] : nullptr;
+}
+
+std::vector<int> CPaintStyles::Taken() const
+{
+    std::vector<int> taken;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        taken.push_back(SlotOf(i));
+    return taken;
+}
 
 CColouring::CColouring(QsciScintillaBase *engine, const CSciText &text, IDocBuffer &buffer)
     : m_pEngine(engine)
@@ -45,6 +125,35 @@ void CColouring::Fill(int indicator, long start, long length, bool set, long val
     }
 }
 
+template<typename TMap> void CColouring::Restyle(long start, long length, TMap map)
+{
+    // In pieces: a range over a whole large text never takes a copy of it.
+    constexpr long kPiece = 32 * 1024;
+    static thread_local std::vector<char> cells;
+    static thread_local std::vector<char> styles;
+    for (long at = start; at < start + length;) {
+        const long size = std::min(kPiece, start + length - at);
+        cells.resize(size_t(2 * size + 2));
+        m_pEngine->SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, at, at + size, cells.data());
+        styles.resize(size_t(size));
+        bool changed = false;
+        for (long i = 0; i < size; ++i) {
+            const auto old = static_cast<unsigned char>(cells[size_t(2 * i + 1)]);
+            const auto now = static_cast<unsigned char>(map(old));
+            styles[size_t(i)] = static_cast<char>(now);
+            changed = changed || now != old;
+        }
+        if (changed) {
+            Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(at), 0);
+            SciS(m_pEngine,
+                 QsciScintillaBase::SCI_SETSTYLINGEX,
+                 static_cast<unsigned long>(size),
+                 styles.data());
+        }
+        at += size;
+    }
+}
+
 long CColouring::ValueAt(int indicator, long pos) const
 {
     return Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
@@ -61,9 +170,24 @@ void CColouring::SetColors(int startX,
     long start = 0;
     long length = 0;
     ToBytes(startX, startY, endX, endY, start, length);
-    Fill(Indicator::TextColor, start, length, color != kNoColor, ToSciColor(color) | Indicator::kValueBit);
+    if (length <= 0)
+        return;
+    // A text colour takes a slot while there is one; the indicator keeps the rest.
+    const int slot = color != kNoColor ? m_styles->Find(color, StoredStyle(style)) : 0;
+    const bool inSlot = slot != 0;
+    Fill(Indicator::TextColor,
+         start,
+         length,
+         color != kNoColor && !inSlot,
+         TextColorValue(color, style));
     Fill(Indicator::BackColor, start, length, bkColor != kNoColor, ToSciColor(bkColor) | Indicator::kValueBit);
-    Fill(Indicator::Style, start, length, style != 0, NumberValue(style));
+    Fill(Indicator::Style,
+         start,
+         length,
+         style != 0 && !inSlot && !Packs(color, style),
+         NumberValue(style));
+    const int slotBits = slot << CPaintStyles::kFontBits;
+    Restyle(start, length, [slotBits](int old) { return (old & kFontStyleMask) | slotBits; });
     m_bPainted = true;
 }
 
@@ -74,8 +198,8 @@ void CColouring::SetFontStyle(int startX, int startY, int endX, int endY, int fo
     ToBytes(startX, startY, endX, endY, start, length);
     if (length <= 0)
         return;
-    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
-    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), fontStyle & kFontStyleMask);
+    const int flags = fontStyle & kFontStyleMask;
+    Restyle(start, length, [flags](int old) { return (old & ~kFontStyleMask) | flags; });
     Fill(Indicator::Strike, start, length, (fontStyle & FontStrike) != 0, Indicator::kValueBit);
     m_bPainted = true;
 }
@@ -108,6 +232,7 @@ void CColouring::Recolor(int startX, int startY, int endX, int endY)
 void CColouring::ClearAll()
 {
     ClearBytes(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH));
+    m_styles->Clear();
     m_bPainted = false;
     m_buffer.sigStylesReset();
 }
@@ -163,22 +288,42 @@ void CColouring::SetErrorUnderlines(int firstLine,
         Fill(Indicator::ErrorRange, run.first, run.second - run.first, true, Indicator::kValueBit);
 }
 
+void CColouring::Inserted(long pos, long length)
+{
+    const long end = pos + length;
+    if (pos <= 0 || length <= 0 || end >= Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH))
+        return;
+    if ((StyleByteAt(m_pEngine, end) & ~kFontStyleMask) == 0)
+        return;
+    const int slotBits = StyleByteAt(m_pEngine, pos - 1) & ~kFontStyleMask;
+    if (slotBits != 0)
+        Restyle(pos, length, [slotBits](int old) { return (old & kFontStyleMask) | slotBits; });
+}
+
 void CColouring::Forget()
 {
+    m_styles->Clear();
     m_bPainted = false;
 }
 
 void CColouring::ReadChar(long pos, SDocCharData &data) const
 {
-    data.m_nFontStyle = int(Sci(m_pEngine, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)))
-                        & kFontStyleMask;
+    const int styleByte = StyleByteAt(m_pEngine, pos);
+    data.m_nFontStyle = styleByte & kFontStyleMask;
+    if (const CPaintStyles::SSlot *slot = m_styles->Get(styleByte >> CPaintStyles::kFontBits)) {
+        data.m_nColor = slot->color;
+        data.m_nStyle = slot->style;
+    }
     if (!m_bPainted)
         return;
-    if (const long text = ValueAt(Indicator::TextColor, pos))
+    const long text = ValueAt(Indicator::TextColor, pos);
+    if (text)
         data.m_nColor = FromSciColor(text & Indicator::kValueMask);
     if (const long back = ValueAt(Indicator::BackColor, pos))
         data.m_nBkColor = FromSciColor(back & Indicator::kValueMask);
-    if (const long style = ValueAt(Indicator::Style, pos))
+    if (const int packed = PackedStyle(text))
+        data.m_nStyle = packed;
+    else if (const long style = ValueAt(Indicator::Style, pos))
         data.m_nStyle = int(style & Indicator::kValueMask);
     if (ValueAt(Indicator::Strike, pos))
         data.m_nFontStyle |= FontStrike;
@@ -193,15 +338,29 @@ void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
 {
     if (length <= 0)
         return;
-    Fill(Indicator::TextColor, pos, length, data.m_nColor != kNoColor, ToSciColor(data.m_nColor) | Indicator::kValueBit);
+    const int slot
+        = data.m_nColor != kNoColor ? m_styles->Find(data.m_nColor, StoredStyle(data.m_nStyle)) : 0;
+    const bool inSlot = slot != 0;
+    Fill(Indicator::TextColor,
+         pos,
+         length,
+         data.m_nColor != kNoColor && !inSlot,
+         TextColorValue(data.m_nColor, data.m_nStyle));
     Fill(Indicator::BackColor, pos, length, data.m_nBkColor != kNoColor, ToSciColor(data.m_nBkColor) | Indicator::kValueBit);
-    Fill(Indicator::Style, pos, length, data.m_nStyle != 0, NumberValue(data.m_nStyle));
+    Fill(Indicator::Style,
+         pos,
+         length,
+         data.m_nStyle != 0 && !inSlot && !Packs(data.m_nColor, data.m_nStyle),
+         NumberValue(data.m_nStyle));
     Fill(Indicator::Strike, pos, length, (data.m_nFontStyle & FontStrike) != 0, Indicator::kValueBit);
     Fill(Indicator::ViewCol, pos, length, data.m_nViewCol != 0, NumberValue(data.m_nViewCol));
     Fill(Indicator::ViewLine, pos, length, data.m_nViewLine != 0, NumberValue(data.m_nViewLine));
     Fill(Indicator::Linked, pos, length, data.m_bLinked != 0, Indicator::kValueBit);
     Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
-    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), data.m_nFontStyle & kFontStyleMask);
+    Sci(m_pEngine,
+        QsciScintillaBase::SCI_SETSTYLING,
+        static_cast<unsigned long>(length),
+        (slot << CPaintStyles::kFontBits) | (data.m_nFontStyle & kFontStyleMask));
     m_bPainted = true;
 }
 

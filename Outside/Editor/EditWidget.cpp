@@ -249,6 +249,12 @@ bool CEditWidget::RaiseEvent(QEvent *e)
 
 bool CEditWidget::event(QEvent *e)
 {
+    // A view out of sight keeps no line layouts: a hundred documents in hidden tabs
+    // hold none.
+    if (e->type() == QEvent::Hide)
+        SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_NONE);
+    else if (e->type() == QEvent::Show)
+        SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     const bool handled = HandleEvent(e);
     FlushPendingEdits();
     return handled;

@@ -242,7 +242,7 @@ void CEditorBuffer::SetMaster(IEditorBuffer *master)
     m_bHasMaster = true;
     m_text.Invalidate();
     m_lines.Reset();
-    m_colouring->MarkPainted();
+    m_colouring->ShareWith(source->GetColouringImpl());
     for (CViewEdit *view : m_views)
         view->ShowDocumentOf(m_engine.get());
     NotifyViews(true);
@@ -496,6 +496,7 @@ void CEditorBuffer::FlushPending()
         const bool wholeLines = edit.start.x == 0 && bytes[edit.nByteLength - 1] == '\n';
         m_lines.InsertLines(wholeLines ? edit.start.y : edit.start.y + 1, lineBreaks);
         LineEndsInserted(edit.start.y, lineBreaks);
+        m_colouring->Inserted(edit.nBytePos, edit.nByteLength);
     }
     NotifyViews(true);
     if (edit.bInsert) {

@@ -16,5 +16,11 @@ inline long SciS(const QsciScintillaBase *sci, unsigned int msg, unsigned long w
     return sci->SendScintilla(msg, static_cast<uintptr_t>(wParam), text);
 }
 
+// Scintilla answers a style as a signed char: styles from 128 on come back negative.
+inline int StyleByteAt(const QsciScintillaBase *sci, long pos)
+{
+    return int(Sci(sci, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) & 0xFF);
+}
+
 } // namespace Editor
 } // namespace TE

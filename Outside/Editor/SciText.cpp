@@ -160,9 +160,12 @@ const std::vector<int> &CSciText::UnitBytes(int line) const
 {
     if (line == m_nBytesLine && m_bCaching)
         return m_unitBytes;
-    m_unitBytes.clear();
     const long start = LineStart(line);
     const long length = LineEnd(line) - start;
+    // The room a long line took is given back once a much shorter one is read.
+    if (m_unitBytes.capacity() > 4096 && size_t(length) * 4 < m_unitBytes.capacity())
+        std::vector<int>().swap(m_unitBytes);
+    m_unitBytes.clear();
     const auto *s = reinterpret_cast<const unsigned char *>(
         Sci(m_pSci, QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
     for (int i = 0; i < length;) {

@@ -1,14 +1,15 @@
 #include "Outside/Editor/ViewEdit.h"
 
 #include "Interface/ICodeColapsingManager.h"
+#include "Outside/Editor/Colouring.h"
 #include "Outside/Editor/EditorBuffer.h"
 #include "Outside/Editor/EditorCore.h"
 #include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/EventGuard.h"
 #include "Outside/Editor/PendingEdits.h"
 #include "Outside/Editor/Positioning.h"
-#include "Outside/Editor/ScreenItems.h"
 #include "Outside/Editor/SciCall.h"
+#include "Outside/Editor/ScreenItems.h"
 #include "Outside/Editor/Scroller.h"
 #include "Outside/Editor/ViewLines.h"
 #include "Outside/Editor/ViewLook.h"
@@ -33,6 +34,7 @@ CViewEdit::CViewEdit(CEditorBuffer *buffer, IWnd *wnd, ICodeColapsingManager *ma
     m_widget = new CEditWidget(host, this);
     m_widget->setDocument(buffer->GetEngine()->document());
     m_look = std::make_unique<CViewLook>(m_widget.data(), m_core->GetSettings());
+    m_look->SetPaintStyles(buffer->GetColouringImpl().GetPaintStyles());
     m_lines = std::make_unique<CViewLines>(m_widget.data(), *buffer);
     m_scroller = std::make_unique<CScroller>(m_widget.data(), *buffer, *m_lines, wnd);
     m_positioning = std::make_unique<CPositioning>(m_widget.data(), *buffer, *m_lines, *m_scroller, [this]() {
@@ -150,6 +152,7 @@ void CViewEdit::ShowDocumentOf(QsciScintilla *engine)
 {
     View()->setDocument(engine->document());
     View()->setUtf8(true);
+    m_look->SetPaintStyles(Buffer().GetColouringImpl().GetPaintStyles());
     m_look->Apply();
     m_lines->Invalidate();
     m_lines->sigChanged();
@@ -715,7 +718,7 @@ void CViewEdit::SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextP
 
 bool CViewEdit::PaintPairFont(long start, long end, int fontStyle)
 {
-    // Fonts come only from styles, whose numbers are the font flags: the pair's
+    // Fonts come only from styles, whose low bits are the font flags: the pair's
     // characters take their own style with the pair's flags added, and an indicator that
     // moves with the text remembers the style they had.
     const int flags = fontStyle & (FontBold | FontItalic | FontUnderline);
@@ -724,9 +727,9 @@ bool CViewEdit::PaintPairFont(long start, long end, int fontStyle)
     QsciScintilla *view = View();
     bool painted = false;
     for (long at = start; at < end;) {
-        const long style = Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at));
+        const long style = StyleByteAt(view, at);
         long runEnd = at + 1;
-        while (runEnd < end && Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(runEnd)) == style)
+        while (runEnd < end && StyleByteAt(view, runEnd) == style)
             ++runEnd;
         const long paintedStyle = style | flags;
         if (paintedStyle != style) {
@@ -757,7 +760,7 @@ void CViewEdit::RestorePairFont()
             const long original = value & 0xFF;
             const long painted = (value >> 8) & 0xFF;
             for (long pos = at; pos < runEnd; ++pos) {
-                if (Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) == painted) {
+                if (StyleByteAt(view, pos) == painted) {
                     Sci(view, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
                     Sci(view, QsciScintillaBase::SCI_SETSTYLING, 1, original);
                 }

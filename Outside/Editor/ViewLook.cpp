@@ -1,5 +1,6 @@
 #include "Outside/Editor/ViewLook.h"
 
+#include "Outside/Editor/Colouring.h"
 #include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/EditorSettings.h"
 #include "Outside/Editor/SciCall.h"
@@ -82,6 +83,10 @@ void CViewLook::ApplyStyles()
         Sci(m_pView, Base::SCI_STYLESETITALIC, style, (style & FontItalic) || font.italic() ? 1 : 0);
         Sci(m_pView, Base::SCI_STYLESETUNDERLINE, style, (style & FontUnderline) || font.underline() ? 1 : 0);
     }
+    if (m_paintStyles) {
+        for (int slot : m_paintStyles->Taken())
+            ApplyPaintStyle(slot, m_paintStyles->Get(slot)->color);
+    }
     Sci(m_pView, Base::SCI_STYLESETFORE, Base::STYLE_LINENUMBER, ToSciColor(colors.nLineNumbersText));
     Sci(m_pView, Base::SCI_STYLESETBACK, Base::STYLE_LINENUMBER, ToSciColor(colors.nLineNumbersBack));
     Sci(m_pView, Base::SCI_FOLDDISPLAYTEXTSETSTYLE, Base::SC_FOLDDISPLAYTEXT_BOXED);
@@ -92,6 +97,36 @@ void CViewLook::ApplyStyles()
         Sci(m_pView, Base::SCI_SETCARETLINEBACK, ToSciColor(colors.nActiveLineBack));
     const QColor back(QRgb(colors.nBack));
     Sci(m_pView, Base::SCI_SETCARETFORE, back.lightnessF() < 0.5 ? ToSciColor(0xFFFFFF) : ToSciColor(0x000000));
+}
+
+void CViewLook::ApplyPaintStyle(int slot, std::uint32_t color)
+{
+    const QFont font = m_settings.GetFont();
+    for (int flags = 0; flags <= CPaintStyles::kFontMask; ++flags) {
+        const int style = (slot << CPaintStyles::kFontBits) | flags;
+        Sci(m_pView, Base::SCI_STYLESETFORE, style, ToSciColor(color));
+        Sci(m_pView, Base::SCI_STYLESETBOLD, style, (flags & FontBold) || font.bold() ? 1 : 0);
+        Sci(m_pView,
+            Base::SCI_STYLESETITALIC,
+            style,
+            (flags & FontItalic) || font.italic() ? 1 : 0);
+        Sci(m_pView,
+            Base::SCI_STYLESETUNDERLINE,
+            style,
+            (flags & FontUnderline) || font.underline() ? 1 : 0);
+    }
+}
+
+void CViewLook::SetPaintStyles(std::shared_ptr<CPaintStyles> styles)
+{
+    m_paintConnection.disconnect();
+    m_paintStyles = std::move(styles);
+    if (!m_paintStyles)
+        return;
+    m_paintConnection = m_paintStyles->sigTaken.connect(
+        [this](int slot, std::uint32_t color) { ApplyPaintStyle(slot, color); });
+    for (int slot : m_paintStyles->Taken())
+        ApplyPaintStyle(slot, m_paintStyles->Get(slot)->color);
 }
 
 void CViewLook::ApplyIndicators()

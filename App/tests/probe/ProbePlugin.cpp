@@ -2415,13 +2415,16 @@ private:
                 }
             }
             result[QStringLiteral("marks")] = marks;
-            // The font flags (the style number) of the characters at the points asked for.
+            // The font flags (the low bits of the style number) of the characters at the
+            // points asked for.
             QJsonArray styles;
             for (const QJsonValue &value : step.value(QStringLiteral("styleAt")).toArray()) {
                 const QJsonArray at = value.toArray();
                 const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, at.at(0).toInt());
                 const long pos = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, at.at(1).toInt());
-                styles.append(int(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)));
+                styles.append(
+                    int(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos))
+                    & (TE::Editor::FontBold | TE::Editor::FontItalic | TE::Editor::FontUnderline));
             }
             result[QStringLiteral("styles")] = styles;
         } else if (op == QLatin1String("marks")) {

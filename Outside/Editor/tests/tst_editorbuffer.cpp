@@ -4,6 +4,8 @@
 #include "App/tests/TestApp.h"
 #include "Interface/IEditor.h"
 #include "Outside/Editor/Editor.h"
+#include "Outside/Editor/EditorBuffer.h"
+#include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
 
@@ -25,6 +27,24 @@ private:
     CEditor m_editor;
 
     BufferPtr Make(const QString &text) { return BufferPtr(m_editor.CreateBuffer(W(text))); }
+
+    // The painted runs of the colour indicators over the whole text.
+    static int PaintedRuns(IEditorBuffer &buffer)
+    {
+        QsciScintilla *engine = static_cast<CEditorBuffer &>(buffer).GetEngine();
+        const long length = engine->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        int painted = 0;
+        for (int indicator : {Indicator::TextColor, Indicator::BackColor, Indicator::Style}) {
+            for (long pos = 0; pos < length;) {
+                if (engine->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
+                    ++painted;
+                const long end
+                    = engine->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+                pos = end > pos ? end : length;
+            }
+        }
+        return painted;
+    }
 
     // Logs the buffer's edit signals, with the text as each handler saw it.
     struct SLog
@@ -347,6 +367,207 @@ private slots:
         QCOMPARE(at(3, 0).m_nColor, kNoColor);
         QCOMPARE(buffer->CreateIterator(0, 1).GetChar().m_nColor, 0x123456u);
         QCOMPARE(resets.size(), 1);
+    }
+
+    void paintKeepsFewRuns_data()
+    {
+        // Pieces of one line painted one after another, five numbers each: start and end
+        // column, text and background colour, style; then the indicator runs the paint
+        // takes (text colours are in the style bytes) and the style read back at column 3.
+        QTest::addColumn<QList<int>>("pieces");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("styleAt3");
+        const int none = -1;
+        const int red = 0xFF0000;
+        QTest::newRow("neighbours alike")
+            << QList<int>{0, 2, red, none, 2, 2, 3, red, none, 2, 3, 9, red, none, 2} << 0 << 2;
+        QTest::newRow("the whole text") << QList<int>{0, 12, 0x00FF00, none, 1} << 0 << 1;
+        QTest::newRow("no style") << QList<int>{0, 5, 0x00FF00, none, 0} << 0 << 0;
+        QTest::newRow("two colours")
+            << QList<int>{0, 3, red, none, 2, 3, 9, 0x0000FF, none, 2} << 0 << 2;
+        QTest::newRow("background too") << QList<int>{0, 9, red, 0x00FFFF, 2} << 1 << 2;
+        QTest::newRow("large style") << QList<int>{0, 9, red, none, 1000} << 0 << 1000;
+        QTest::newRow("style without colour") << QList<int>{0, 9, none, none, 3} << 1 << 3;
+        QTest::newRow("repainted smaller")
+            << QList<int>{0, 9, red, none, 1000, 0, 9, red, none, 7} << 0 << 7;
+        QTest::newRow("colour taken off")
+            << QList<int>{0, 9, red, none, 4, 0, 9, none, none, 4} << 1 << 4;
+    }
+
+    void paintKeepsFewRuns()
+    {
+        QFETCH(QList<int>, pieces);
+        QFETCH(int, runs);
+        QFETCH(int, styleAt3);
+        BufferPtr buffer = Make("abcdefghijkl\nmn");
+        IColouring *colouring = buffer->GetColouring();
+        for (int i = 0; i + 4 < pieces.size(); i += 5)
+            colouring->SetColors(pieces[i],
+                                 0,
+                                 pieces[i + 1],
+                                 0,
+                                 std::uint32_t(pieces[i + 2]),
+                                 std::uint32_t(pieces[i + 3]),
+                                 pieces[i + 4]);
+
+        QCOMPARE(PaintedRuns(*buffer), runs);
+
+        // Every character reads back what was painted over it last.
+        for (int column = 0; column < 13; ++column) {
+            SDocCharData expected;
+            for (int i = 0; i + 4 < pieces.size(); i += 5) {
+                if (pieces[i] <= column && column < pieces[i + 1]) {
+                    expected.m_nColor = std::uint32_t(pieces[i + 2]);
+                    expected.m_nBkColor = std::uint32_t(pieces[i + 3]);
+                    expected.m_nStyle = pieces[i + 4];
+                }
+            }
+            const SDocCharData got = buffer->GetCharData(column, 0);
+            QCOMPARE(got.m_nColor, expected.m_nColor);
+            QCOMPARE(got.m_nBkColor, expected.m_nBkColor);
+            QCOMPARE(got.m_nStyle, expected.m_nStyle);
+        }
+        QCOMPARE(buffer->GetCharData(3, 0).m_nStyle, styleAt3);
+
+        // The marks move with their text, the style with them.
+        buffer->InsertText(CTextPoint(0, 0), L"__");
+        QCOMPARE(buffer->GetCharData(5, 0).m_nStyle, styleAt3);
+        QCOMPARE(buffer->GetCharData(1, 0).m_nStyle, 0);
+    }
+
+    void manyColoursReadBack_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("all in slots") << 30 << 2 << 0;
+        QTest::newRow("slots taken, small style") << 40 << 2 << 10;
+        QTest::newRow("slots taken, large style") << 40 << 500 << 11;
+    }
+
+    void manyColoursReadBack()
+    {
+        QFETCH(int, colours);
+        QFETCH(int, style);
+        QFETCH(int, runs);
+        BufferPtr buffer = Make(QString(colours, QLatin1Char('x')) + "\nend");
+        IColouring *colouring = buffer->GetColouring();
+        colouring->SetFontStyle(0, 0, colours, 0, FontBold);
+        auto colourOf = [](int i) { return std::uint32_t(0x010203 * (i + 1)); };
+        for (int i = 0; i < colours; ++i)
+            colouring->SetColors(i, 0, i + 1, 0, colourOf(i), kNoColor, style);
+        colouring->SetFontStyle(1, 0, 2, 0, FontItalic);
+        QCOMPARE(PaintedRuns(*buffer), runs);
+        for (int i = 0; i < colours; ++i) {
+            const SDocCharData data = buffer->GetCharData(i, 0);
+            QCOMPARE(data.m_nColor, colourOf(i));
+            QCOMPARE(data.m_nStyle, style);
+            QCOMPARE(data.m_nFontStyle, i == 1 ? int(FontItalic) : int(FontBold));
+        }
+        QCOMPARE(buffer->GetCharData(0, 1).m_nColor, kNoColor);
+
+        // Taken off again, the colours read as none; the font flags stay.
+        colouring->SetColors(0, 0, colours, 0, kNoColor, kNoColor, 0);
+        for (int i = 0; i < colours; ++i) {
+            QCOMPARE(buffer->GetCharData(i, 0).m_nColor, kNoColor);
+            QCOMPARE(buffer->GetCharData(i, 0).m_nStyle, 0);
+            QCOMPARE(buffer->GetCharData(i, 0).m_nFontStyle,
+                     i == 1 ? int(FontItalic) : int(FontBold));
+        }
+    }
+
+    void insertedTextTakesColourBefore_data()
+    {
+        // Where text comes in, and whether the colours are in indicators because the
+        // document's slots are all taken.
+        QTest::addColumn<CTextPoint>("at");
+        QTest::addColumn<bool>("slotsTaken");
+        QTest::addColumn<std::uint32_t>("color");
+        QTest::addColumn<int>("style");
+        const std::uint32_t red = 0xFF0000;
+        const std::uint32_t blue = 0x0000FF;
+        for (bool taken : {false, true}) {
+            const QByteArray kind = taken ? " (indicators)" : " (slots)";
+            QTest::newRow("inside a painted word" + kind) << CTextPoint(1, 0) << taken << red << 2;
+            QTest::newRow("after it, before plain text" + kind)
+                << CTextPoint(3, 0) << taken << kNoColor << 0;
+            QTest::newRow("between two painted words" + kind)
+                << CTextPoint(3, 1) << taken << blue << 5;
+            QTest::newRow("at the text's start" + kind)
+                << CTextPoint(0, 0) << taken << kNoColor << 0;
+            QTest::newRow("inside plain text" + kind) << CTextPoint(6, 0) << taken << kNoColor << 0;
+            QTest::newRow("before a painted word" + kind)
+                << CTextPoint(0, 1) << taken << kNoColor << 0;
+            QTest::newRow("at the text's end" + kind) << CTextPoint(7, 1) << taken << kNoColor << 0;
+        }
+    }
+
+    void insertedTextTakesColourBefore()
+    {
+        QFETCH(CTextPoint, at);
+        QFETCH(bool, slotsTaken);
+        QFETCH(std::uint32_t, color);
+        QFETCH(int, style);
+        BufferPtr buffer = Make("abc def\nxyz abc");
+        IColouring *colouring = buffer->GetColouring();
+        if (slotsTaken) {
+            for (int i = 0; i < 30; ++i)
+                colouring->SetColors(5, 0, 6, 0, std::uint32_t(0x100 + i), kNoColor, 0);
+            colouring->Recolor(5, 0, 6, 0);
+        }
+        colouring->SetColors(0, 0, 3, 0, 0xFF0000, kNoColor, 2);
+        colouring->SetColors(0, 1, 3, 1, 0x0000FF, kNoColor, 5);
+        colouring->SetColors(3, 1, 7, 1, 0xFF0000, kNoColor, 2);
+        colouring->SetFontStyle(0, 0, 3, 0, FontBold);
+        buffer->InsertText(at, L"++");
+        for (int i = 0; i < 2; ++i) {
+            const SDocCharData data = buffer->GetCharData(at.x + i, at.y);
+            QCOMPARE(data.m_nColor, color);
+            QCOMPARE(data.m_nStyle, style);
+            QCOMPARE(data.m_nFontStyle, 0);
+        }
+        // The painted text keeps its marks.
+        const int shift = at.y == 0 && at.x <= 1 ? 2 : 0;
+        QCOMPARE(buffer->GetCharData(2 + shift, 0).m_nColor, 0xFF0000u);
+        QCOMPARE(buffer->GetCharData(2 + shift, 0).m_nFontStyle, int(FontBold));
+    }
+
+    void slotsFreeWithTheColours_data()
+    {
+        QTest::addColumn<bool>("newText");
+        QTest::newRow("all colours cleared") << false;
+        QTest::newRow("text replaced") << true;
+    }
+
+    void slotsFreeWithTheColours()
+    {
+        QFETCH(bool, newText);
+        BufferPtr buffer = Make("abcdef");
+        IColouring *colouring = buffer->GetColouring();
+        for (int i = 0; i < 30; ++i)
+            colouring->SetColors(0, 0, 6, 0, std::uint32_t(0x100 + i), kNoColor, 0);
+        if (newText)
+            buffer->SetText(L"uvwxyz");
+        else
+            colouring->ClearAll();
+        QCOMPARE(buffer->GetCharData(1, 0).m_nColor, kNoColor);
+        colouring->SetColors(0, 0, 3, 0, 0xABCDEF, kNoColor, 2);
+        QCOMPARE(PaintedRuns(*buffer), 0);
+        QCOMPARE(buffer->GetCharData(1, 0).m_nColor, 0xABCDEFu);
+        QCOMPARE(buffer->GetCharData(4, 0).m_nColor, kNoColor);
+    }
+
+    void cloneReadsMastersColours()
+    {
+        BufferPtr master = Make("painted");
+        master->GetColouring()->SetColors(0, 0, 3, 0, 0x112233, kNoColor, 2);
+        BufferPtr clone = Make("");
+        clone->SetMaster(master.get());
+        QCOMPARE(clone->GetCharData(1, 0).m_nColor, 0x112233u);
+        QCOMPARE(clone->GetCharData(1, 0).m_nStyle, 2);
+        clone->GetColouring()->SetColors(3, 0, 5, 0, 0x445566, kNoColor, 0);
+        QCOMPARE(master->GetCharData(4, 0).m_nColor, 0x445566u);
+        QCOMPARE(master->GetCharData(5, 0).m_nColor, kNoColor);
     }
 
     void lineRecordsFollowTheirLines()

@@ -598,11 +598,30 @@ private slots:
         QVERIFY(wnd.vertical.updates > 0);
     }
 
+    void paintedColoursShow_data()
+    {
+        // A style number that rides along with the colour, and ones that cannot.
+        // A view made after the paint, too.
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("newView");
+        QTest::newRow("no style") << 0 << false;
+        QTest::newRow("small style") << 2 << false;
+        QTest::newRow("largest small style") << 63 << false;
+        QTest::newRow("large style") << 1000 << false;
+        QTest::newRow("negative style") << -1 << false;
+        QTest::newRow("view made after") << 2 << true;
+    }
+
     void paintedColoursShow()
     {
+        QFETCH(int, style);
+        QFETCH(bool, newView);
         SView view(m_editor, "MMMM MMMM");
+        view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, style);
+        if (newView)
+            view.edit.reset(view.buffer->CreateViewEdit(view.wnd, nullptr));
         QVERIFY(view.Focus());
-        view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, 0);
+        QCOMPARE(view.buffer->GetCharData(1, 0).m_nStyle, style & 0xFFFFFF);
         auto countIn = [&](const QImage &image, const QRect &cell, auto accept) {
             int count = 0;
             for (int y = cell.top(); y <= cell.bottom(); ++y)
@@ -619,6 +638,26 @@ private slots:
             return countIn(image, painted, red) > 0 && countIn(image, painted, cyan) > 0
                    && countIn(image, plain, red) == 0 && countIn(image, plain, cyan) == 0;
         }());
+    }
+
+    void hiddenViewKeepsNoLayouts()
+    {
+        SView view(m_editor, "first\nsecond line");
+        QVERIFY(view.Focus());
+        auto *sci = qobject_cast<QsciScintillaBase *>(view.Widget());
+        QVERIFY(sci);
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_PAGE));
+        view.window.hide();
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_NONE));
+        QVERIFY(view.Focus());
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_PAGE));
+        // Hidden with the widget alone, as a tab that is not current.
+        view.Widget()->hide();
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE),
+                 long(QsciScintillaBase::SC_CACHE_NONE));
     }
 
     void pointQueriesAgree()
