@@ -581,6 +581,10 @@ CParseDriver::SCheckpoint &CParseDriver::CheckpointOf(SLine &line)
             m_aFreeCheckpoints.pop_back();
         } else {
             line.checkpoint = uint32_t(m_aCheckpoints.size());
+            // Kept to the size after a whole text (see KeepRoomForEdits): edits grow it
+            // by a little, not by as much again.
+            if (m_aCheckpoints.size() == m_aCheckpoints.capacity())
+                m_aCheckpoints.reserve(m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16);
             m_aCheckpoints.emplace_back();
         }
     }
@@ -683,8 +687,9 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
-    // Room for the text as bytes; a line with wider characters makes more.
-    MakeRoom(text.size());
+    // Room for the text as bytes and a first edit; a line with wider characters makes
+    // more.
+    MakeRoom(text.size() + kEditRoom);
     std::vector<LinePtr> lines;
     // Room for lines of forty characters on average (code's are mostly shorter): the
     // list grows when they are.
@@ -701,7 +706,7 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
             const size_t made = lines.size();
             const size_t estimate
                 = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
-            return std::max<size_t>(std::min(estimate + 16, made), 16);
+            return std::max<size_t>(std::min(estimate + estimate / 16 + 4, made), 16);
         });
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
@@ -787,9 +792,8 @@ void CParseDriver::MakeRoom(size_t extra)
     size_t size = 0;
     for (LinePtr line : m_aLines)
         size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
-    constexpr size_t kSlack = 64;
     const size_t live = size + extra;
-    const size_t room = live + live / 16 + kSlack;
+    const size_t room = live + (m_bRoomForEdits ? live / 64 + kEditRoom : 0);
     std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
     size = 0;
     for (LinePtr line : m_aLines) {
@@ -840,6 +844,15 @@ void CParseDriver::CompactWideRegions()
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
+    // Stored one after another at a whole text's lexing (the store is cut to size
+    // after); an edit grows it by a little, not by as much again.
+    auto append = [&]() {
+        const size_t size = m_aRegionStore.size() + regions.size();
+        if (size > m_aRegionStore.capacity())
+            m_aRegionStore.reserve(m_bRoomForEdits ? size + size / 32 + kRegionSlack
+                                                   : std::max(size, 2 * m_aRegionStore.size()));
+        m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
+    };
     // A line re-lexed to no more regions than it had keeps its place.
     if (regions.size() <= line.regionsCount) {
         m_nLiveRegions -= line.regionsCount - regions.size();
@@ -854,7 +867,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
         // Mostly regions of lines lexed again since: the store starts afresh.
         const size_t live = m_nLiveRegions + regions.size();
         std::vector<SKeptRegion> store;
-        store.reserve(live + live / 4 + 16);
+        store.reserve(live + live / 32 + kRegionSlack);
         for (LinePtr other : m_aLines) {
             const size_t at = store.size();
             store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
@@ -864,7 +877,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     }
     line.regionsAt = m_aRegionStore.size();
     line.regionsCount = regions.size();
-    m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
+    append();
     m_nLiveRegions += regions.size();
 }
 
@@ -935,20 +948,30 @@ void CParseDriver::DropRegions(SLine &line)
 
 void CParseDriver::KeepRoomForEdits()
 {
+    // After a whole text the stores hold what it needs and little more: an edit grows
+    // them by a little where it has to (most edits fit in what a line gives back).
+    m_bRoomForEdits = true;
     m_nWideKept = m_aWideRegions.size();
-    if (m_aCheckpoints.capacity() > m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16)
-        m_aCheckpoints.shrink_to_fit();
-    // Edits append the regions of the lines they re-lex: room for them now, while the
-    // whole text is being lexed anyway.
-    const size_t size = m_aRegionStore.size();
-    if (m_aRegionStore.capacity() < size + size / 32) {
-        m_aRegionStore.reserve(size + size / 16 + 16);
-    } else if (m_aRegionStore.capacity() > size + size / 8 + 64) {
-        // A text with fewer regions than room was made for gives the rest back.
-        std::vector<SKeptRegion> store;
-        store.reserve(size + size / 16 + 16);
-        store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
-        m_aRegionStore.swap(store);
+    auto fit = [](auto &store, size_t slack) {
+        using Store = std::decay_t<decltype(store)>;
+        if (store.capacity() > store.size() + slack) {
+            Store fitted;
+            fitted.reserve(store.size() + slack);
+            fitted.assign(store.begin(), store.end());
+            store.swap(fitted);
+        }
+    };
+    fit(m_aCheckpoints, 4);
+    fit(m_aRegionStore, kRegionSlack / 16);
+    fit(m_aWideRegions, 4);
+    fit(m_aStyles, 4);
+    fit(m_aLines, 16);
+    if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
+        // The text's bytes where the lines have them, and room for a first edit.
+        m_bRoomForEdits = false;
+        m_nCharsRoom = 0;
+        MakeRoom(kEditRoom);
+        m_bRoomForEdits = true;
     }
 }
 
@@ -977,6 +1000,7 @@ void CParseDriver::GiveBackRoom()
 void CParseDriver::TakeText(const std::wstring &text)
 {
     ++m_nRevision;
+    m_bRoomForEdits = false;
     m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
     m_inLinePoints.clear();
@@ -2143,9 +2167,14 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
         if (freshCount < oldCount)
             m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
-        else if (freshCount > oldCount)
+        else if (freshCount > oldCount) {
+            // The list of a large text grows by a little, not by as much again.
+            const size_t lines = m_aLines.size() + size_t(freshCount - oldCount);
+            if (lines > m_aLines.capacity())
+                m_aLines.reserve(lines + lines / 32 + 64);
             m_aLines.insert(
                 m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+        }
     }
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)

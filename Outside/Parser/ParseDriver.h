@@ -734,7 +734,12 @@ private:
     void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
+    // Bytes of the character store kept free for edits beside a small share of it.
+    static constexpr size_t kEditRoom = 128;
+    // Cuts the stores to what the text holds once a whole text is lexed; edits make
+    // room from then on.
     void KeepRoomForEdits();
+    bool m_bRoomForEdits = true;
 
     std::unique_ptr<CSink> m_pSink;
     CRegionMaker m_maker;
