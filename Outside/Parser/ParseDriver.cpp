@@ -844,15 +844,6 @@ void CParseDriver::CompactWideRegions()
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
-    // Stored one after another at a whole text's lexing (the store is cut to size
-    // after); an edit grows it by a little, not by as much again.
-    auto append = [&]() {
-        const size_t size = m_aRegionStore.size() + regions.size();
-        if (size > m_aRegionStore.capacity())
-            m_aRegionStore.reserve(m_bRoomForEdits ? size + size / 32 + kRegionSlack
-                                                   : std::max(size, 2 * m_aRegionStore.size()));
-        m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
-    };
     // A line re-lexed to no more regions than it had keeps its place.
     if (regions.size() <= line.regionsCount) {
         m_nLiveRegions -= line.regionsCount - regions.size();
@@ -862,22 +853,31 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     }
     m_nLiveRegions -= line.regionsCount;
     line.regionsCount = 0;
-    if (m_aRegionStore.size() + regions.size() > m_aRegionStore.capacity()
-        && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
-        // Mostly regions of lines lexed again since: the store starts afresh.
-        const size_t live = m_nLiveRegions + regions.size();
-        std::vector<SKeptRegion> store;
-        store.reserve(live + live / 32 + kRegionSlack);
-        for (LinePtr other : m_aLines) {
-            const size_t at = store.size();
-            store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
-            other->regionsAt = at;
+    const size_t size = m_aRegionStore.size() + regions.size();
+    if (size > m_aRegionStore.capacity()) {
+        if (!m_bRoomForEdits) {
+            // A whole text's lexing stores one line after another (the store is cut to
+            // size after).
+            m_aRegionStore.reserve(std::max(size, 2 * m_aRegionStore.size()));
+        } else {
+            // An edit makes the store afresh without the regions of the lines lexed
+            // again since, with room for as many again as it stores now: a line break
+            // typed into a long line stores its two halves in one go.
+            const size_t live = m_nLiveRegions + regions.size();
+            std::vector<SKeptRegion> store;
+            store.reserve(live + std::max(regions.size(), live / 32) + kRegionSlack);
+            for (LinePtr other : m_aLines) {
+                const size_t at = store.size();
+                store.insert(
+                    store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
+                other->regionsAt = at;
+            }
+            m_aRegionStore.swap(store);
         }
-        m_aRegionStore.swap(store);
     }
     line.regionsAt = m_aRegionStore.size();
     line.regionsCount = regions.size();
-    append();
+    m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
     m_nLiveRegions += regions.size();
 }
 
@@ -2011,6 +2011,77 @@ void CParseDriver::Replace(const CTextPoint &first,
     RunPass(ReplaceText(first, second, text));
 }
 
+bool CParseDriver::SplitInPlace(const CTextPoint &first,
+                                const CTextPoint &second,
+                                const std::wstring &text,
+                                std::vector<LinePtr> &fresh,
+                                std::wstring &headText,
+                                std::wstring &tailText)
+{
+    // The first new line is the first line's head, the last one the last line's tail:
+    // both keep their text where it is (a long line is not copied for a line break);
+    // what the edit puts after the head and before the tail is added to them after.
+    SLine *head = m_aLines[size_t(first.y)];
+    SLine *tail = m_aLines[size_t(second.y)];
+    const size_t headUnit = head->wide ? sizeof(wchar_t) : 1;
+    const size_t tailUnit = tail->wide ? sizeof(wchar_t) : 1;
+    const size_t tailLength = tail->length - size_t(second.x);
+    const size_t firstFeed = text.find(L'\n');
+    if (firstFeed == std::wstring::npos) {
+        // Joined: the two pieces follow each other in the store as one line would.
+        const bool joins = first.y < second.y && head->wide == tail->wide
+                           && head->offset + size_t(first.x) * headUnit
+                                  == tail->offset + size_t(second.x) * tailUnit
+                           && (head->wide || size_t(first.x) + tailLength <= kLongLine);
+        if (!joins)
+            return false;
+        LinePtr line = NewLine([] { return size_t(1); });
+        line->offset = head->offset;
+        line->wide = head->wide;
+        line->length = uint32_t(size_t(first.x) + tailLength);
+        line->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(line);
+        headText = text;
+        tailText.clear();
+    } else {
+        const size_t lastFeed = text.rfind(L'\n');
+        // The lines between, made while the replaced lines are still whole (making
+        // room moves them about).
+        std::vector<LinePtr> middle;
+        if (lastFeed > firstFeed) {
+            middle = Split(text.substr(firstFeed + 1, lastFeed - firstFeed));
+            FreeLine(middle.back());
+            middle.pop_back();
+        }
+        head = m_aLines[size_t(first.y)];
+        tail = m_aLines[size_t(second.y)];
+        LinePtr front = NewLine([] { return size_t(2); });
+        front->offset = head->offset;
+        front->wide = head->wide;
+        front->length = uint32_t(first.x);
+        front->hasLineEnd = true;
+        LinePtr back = NewLine([] { return size_t(1); });
+        back->offset = tail->offset + size_t(second.x) * tailUnit;
+        back->wide = tail->wide;
+        back->length = uint32_t(tailLength);
+        back->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(front);
+        fresh.insert(fresh.end(), middle.begin(), middle.end());
+        fresh.push_back(back);
+        headText = text.substr(0, firstFeed);
+        tailText = text.substr(lastFeed + 1);
+    }
+    // The lines between were counted as they were made.
+    m_nLiveChars += BytesOf(*fresh.front()) + (fresh.size() > 1 ? BytesOf(*fresh.back()) : 0);
+    // The replaced lines' text is the pieces' now: freeing them gives back none of it.
+    for (int y = first.y; y <= second.y; ++y) {
+        SLine &replaced = *m_aLines[size_t(y)];
+        m_nLiveChars -= BytesOf(replaced);
+        replaced.length = 0;
+    }
+    return true;
+}
+
 SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                                      const CTextPoint &secondIn,
                                      const std::wstring &textIn)
@@ -2054,12 +2125,15 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     const bool fromPoint
         = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
     std::vector<LinePtr> fresh;
+    // What a replacement made of the replaced lines' pieces adds to its first and last
+    // lines once they are in the list.
+    std::wstring headText;
+    std::wstring tailText;
     if (inLine) {
         ReplaceInLine(
             *m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
-    } else {
-        // The replaced lines' text with the edit made, put together in one piece: a
-        // line break typed into a long line copies it once.
+    } else if (!SplitInPlace(first, second, text, fresh, headText, tailText)) {
+        // The replaced lines' text with the edit made, put together in one piece.
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
         std::wstring replaced;
         replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length
@@ -2092,6 +2166,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             FreeLine(fresh.back());
             fresh.pop_back();
         }
+    }
+    if (!inLine) {
         fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
         m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
     }
@@ -2176,6 +2252,10 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                 m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
         }
     }
+    if (!tailText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y + freshCount - 1)], 0, 0, tailText, true);
+    if (!headText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(first.x), headText, true);
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);

@@ -739,6 +739,15 @@ private:
     // Cuts the stores to what the text holds once a whole text is lexed; edits make
     // room from then on.
     void KeepRoomForEdits();
+    // The new lines of a replacement that breaks or joins lines, made of the replaced
+    // lines' pieces where they are kept, and what is to be added after the first one's
+    // head and before the last one's tail; false when the pieces cannot be kept.
+    bool SplitInPlace(const CTextPoint &first,
+                      const CTextPoint &second,
+                      const std::wstring &text,
+                      std::vector<LinePtr> &fresh,
+                      std::wstring &headText,
+                      std::wstring &tailText);
     bool m_bRoomForEdits = true;
 
     std::unique_ptr<CSink> m_pSink;
