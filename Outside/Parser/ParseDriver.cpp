@@ -2358,8 +2358,19 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
         const SKeptRegion *own = RegionsOf(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i)
-            regions.push_back(Expand(own[i], line));
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            // Mostly a region within the line: made in place.
+            const SKeptRegion kept = own[i];
+            if (kept.Style() == kWide) {
+                regions.push_back(Expand(kept, line));
+                continue;
+            }
+            const auto &style = m_aStyles[kept.Style()];
+            regions.emplace_back(CTextPoint(int(kept.StartX()), line),
+                                 CTextPoint(int(kept.StartX() + kept.Length()), line),
+                                 style.first,
+                                 style.second);
+        }
     }
     if (withFinal) {
         for (const SKeptRegion &region : m_aFinal)
