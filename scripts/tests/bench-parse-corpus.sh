@@ -7,36 +7,8 @@
 # made; a folder the script did not make is refused and left as it was.
 set -u
 bench=$1
-script=$(dirname "$0")/../fetch-php-corpus.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-check() {
-    if ! eval "$2"; then
-        echo "FAIL: $1"
-        status=1
-    fi
-}
-
-mkdir "$work/debs"
-for name in corpusa corpusb phpmyadmin; do
-    mkdir -p "$work/src/$name/DEBIAN" "$work/src/$name/usr/share/$name"
-    printf 'Package: %s\nVersion: 1.0\nArchitecture: all\nMaintainer: nobody <nobody@localhost>\nDescription: test corpus\n' \
-        "$name" >"$work/src/$name/DEBIAN/control"
-    printf '<?php\nfunction %s($a) { return $a . "x"; }\n' "$name" >"$work/src/$name/usr/share/$name/index.php"
-    dpkg-deb --root-owner-group -b "$work/src/$name" "$work/debs/${name}_1.0_all.deb" >/dev/null \
-        || { echo "FAIL: dpkg-deb could not build the fixture"; exit 1; }
-done
-mkdir "$work/bin"
-cat >"$work/bin/apt-get" <<STUB
-#!/bin/sh
-echo run >>"$work/downloads"
-[ "\$1" = download ] || exit 1
-for last; do :; done
-cp "$work/debs/\${last}_1.0_all.deb" . 2>/dev/null
-STUB
-chmod +x "$work/bin/apt-get"
-downloads() { [ -f "$work/downloads" ] && wc -l <"$work/downloads" || echo 0; }
+. "$(dirname "$0")/corpus-fixture.sh"
+CORPUS_PHP='<?php\nfunction %s($a) { return $a . "x"; }\n' corpus_debs corpusa corpusb phpmyadmin
 run() { PATH="$work/bin:$PATH" "$bench" "$@" 1 >"$work/out" 2>&1; }
 
 dest=$work/corpora/a
