@@ -685,7 +685,8 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
                         .arg(QString::fromStdWString(*name)));
 }
 
-std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
+std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text,
+                                                       bool *supplementary)
 {
     // Room for the text as bytes and a first edit; a line with wider characters makes
     // more.
@@ -718,6 +719,12 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
             const size_t offset = AlignWide(m_nChars);
             GrowStore(offset + length * sizeof(wchar_t) + rest);
             CopyBytes(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
+            // Only a line of characters may hold one beyond U+FFFF: the caller splits
+            // the text as units again then.
+            if (supplementary && !*supplementary)
+                *supplementary = std::any_of(text.begin() + ptrdiff_t(from),
+                                             text.begin() + ptrdiff_t(lf),
+                                             [](wchar_t c) { return uint32_t(c) > 0xFFFF; });
             line->wide = true;
             line->offset = offset;
             line->length = length;
@@ -1023,7 +1030,17 @@ void CParseDriver::TakeText(const std::wstring &text)
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
-    m_aLines = HasSupplementary(text) ? Split(ToUnits(text)) : Split(text);
+    bool supplementary = false;
+    m_aLines = Split(text, &supplementary);
+    if (supplementary) {
+        // Mostly not: the lines are made again from the text's UTF-16 units.
+        FreeLines(m_aLines);
+        m_nChars = 0;
+        m_nLiveChars = 0;
+        m_aLines = Split(ToUnits(text));
+    }
+    // The text as the lines hold it: the lexing that follows reads it in place.
+    m_pSource = supplementary ? nullptr : text.data();
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
         m_aLines.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
@@ -1668,6 +1685,10 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
 
 void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdit *edit)
 {
+    // Right after TakeText the whole text is lexed from the text given, which holds
+    // every line as characters: no line is widened from the store.
+    const wchar_t *source = first == 0 && !edit ? m_pSource : nullptr;
+    m_pSource = nullptr;
     ++m_nRevision;
     m_nRelexed = 0;
     m_nRelexedChars = 0;
@@ -1684,8 +1705,11 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     size_t sinceKept = 0;
     const int count = int(m_aLines.size());
     const bool inLine = SavesInLine();
+    size_t sourceAt = 0;
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
+        const wchar_t *lineText = source ? source + sourceAt : LexTextOf(line);
+        sourceAt += line.length + (line.hasLineEnd ? 1 : 0);
         // The edit's line goes on from a point within it, the regions before that kept;
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
@@ -1712,8 +1736,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(
-            LexTextOf(line), line.length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
+        m_tokenizer.SetLine(lineText, line.length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
         m_nRelexedChars += line.length;
         // Points within the line: every so many characters, and where the edit's
@@ -2697,8 +2720,19 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
         const SKeptRegion *own = RegionsOf(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i)
-            regions.push_back(Expand(own[i], line));
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            // Mostly a region within the line: made in place.
+            const SKeptRegion kept = own[i];
+            if (kept.Style() == kWide) {
+                regions.push_back(Expand(kept, line));
+                continue;
+            }
+            const auto &style = m_aStyles[kept.Style()];
+            regions.emplace_back(CTextPoint(int(kept.StartX()), line),
+                                 CTextPoint(int(kept.StartX() + kept.Length()), line),
+                                 style.first,
+                                 style.second);
+        }
     }
     if (withFinal) {
         for (const SKeptRegion &region : m_aFinal)

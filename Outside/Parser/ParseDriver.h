@@ -700,7 +700,9 @@ private:
     // Calls the handler's step unless it is out of the pass; one that throws is named in
     // the trace and is out of the pass from then on.
     template<typename Call> static void Guarded(SPassHandler &entry, const char *step, Call &&call);
-    std::vector<LinePtr> Split(const std::wstring &text);
+    // With supplementary, sets it when a line holds a character beyond U+FFFF (the
+    // lines then hold it as one unit: the text must be split as units).
+    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text
@@ -782,6 +784,9 @@ private:
     size_t m_nLiveChars = 0;
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;
+    // The text TakeText has just split (its lines as characters, line feeds between),
+    // for the lexing that follows; null once that began.
+    const wchar_t *m_pSource = nullptr;
     size_t m_nLexRoom = 0;
     std::vector<SKeptRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
