@@ -2774,6 +2774,13 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
         m_nPassEdits = 0;
         return;
     }
+    // What the pass's walks in document order needed is not kept after it: the next
+    // change makes it again anyway, and a large text's is a few bytes a line.
+    struct SRelease
+    {
+        const CParseDriver &driver;
+        ~SRelease() { driver.m_order = SOrder(); }
+    } release{*this};
     if (wholeText) {
         Deliver(change, nullptr);
         return;

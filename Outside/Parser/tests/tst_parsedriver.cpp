@@ -75,6 +75,15 @@ QString MixedDocument()
     return text;
 }
 
+// The regions in document order of a fresh parse of the text.
+std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return scratch.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+}
+
 // The same regions in the same order (compared as they are: a long text has many).
 bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 {
@@ -280,6 +289,7 @@ private slots:
     void lineBreakInLongLineCopiesNoText_data();
     void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
+    void passKeepsNoOrderAfter();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -976,6 +986,54 @@ void TestParseDriver::lineBreakInLongLineCopiesNoText()
              qPrintable(QStringLiteral("%1 bytes for %2").arg(joined).arg(textBytes)));
     QVERIFY2(joinedAfterTyping < 3 * textBytes,
              qPrintable(QStringLiteral("%1 bytes for %2").arg(joinedAfterTyping).arg(textBytes)));
+}
+
+void TestParseDriver::passKeepsNoOrderAfter()
+{
+    QString text;
+    while (text.size() < 400000)
+        text += MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    // Counts what a pass gives it, keeping nothing.
+    class CCounting : public IStateRegionHandler
+    {
+    public:
+        void SetReader(const boost::shared_ptr<IReader> &) override {}
+        bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
+        void End() override {}
+        void Complete() override {}
+        int OnRegion(const SRegion &) override { return ++regions, 0; }
+        std::wstring GetName() override { return L"counting"; }
+        CTextPoint GetFirstChanged() override { return CTextPoint(0, 0); }
+        CTextPoint GetLastChanged() override { return CTextPoint(0, 0); }
+        long long regions = 0;
+    } handler;
+    driver.AddRegionHandler(&handler);
+    driver.SetText(text.toStdWString());
+    QVERIFY(handler.regions > 1000);
+    const long long afterPass = CountingNew::g_nLive;
+    const long long lineBytes = 8LL * driver.GetLinesCount();
+    // Asked again at the same revision: what the walk needs is made again and kept.
+    const std::vector<SRegion> ordered
+        = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+    const long long orderBytes
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        orderBytes >= lineBytes,
+        qPrintable(
+            QStringLiteral("%1 bytes for %2 lines").arg(orderBytes).arg(driver.GetLinesCount())));
+    // A pass after an edit lets it go (the stores keep a little room the edit made).
+    driver.Replace(CTextPoint(0, 1), CTextPoint(0, 1), L"<b>x</b>\n");
+    const long long heldAfterEdit
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        heldAfterEdit < orderBytes / 3,
+        qPrintable(
+            QStringLiteral("%1 bytes held, the walk's %2").arg(heldAfterEdit).arg(orderBytes)));
+    QVERIFY(SameRegions(driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false),
+                        ScratchDriverOrdered(driver.GetText())));
+    driver.RemoveRegionHandler(&handler);
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
