@@ -2478,6 +2478,9 @@ CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &t
     std::vector<SRegion> regions;
     ForEachOrderedRegion(
         take, [&regions](const SRegion &region) { regions.push_back(region); }, dropEmpty);
+    // Callers keep the list (a semantic layer's records): not the room it grew by.
+    if (regions.capacity() > regions.size() + regions.size() / 4 + 64)
+        regions.shrink_to_fit();
     return regions;
 }
 
