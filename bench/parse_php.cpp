@@ -3,7 +3,7 @@
 // every second .php file).
 // 1. Throughput: our parse (driver + HTML/PHP/CSS/JS) over the sample against php's
 //    token_get_all over the same files, both in this run, both from text in memory;
-//    MB/s of the files' UTF-8 size each, and the ratio. Target: ratio >= 1.
+//    MB/s of the files' UTF-8 size each, and the ratio. Target: ratio >= 2.
 // 2. A one-character edit in a 5 MB PHP file: the re-lex time against the file's full
 //    parse time, in percent (target: under 1%); the handlers' pass (one region handler
 //    that counts) is measured apart.
@@ -16,8 +16,12 @@
 //    blocks allocated) against a full parse of it (target: under 5%, and no more than
 //    twice the text allocated).
 //
-// Run: build/bench_parse_php [corpus folder] [rounds]
-// The corpus folder defaults to <build>/php-corpus and is fetched when missing.
+// Run: build/bin/bench_parse_php [folder[=package]]... [rounds]
+// Each corpus is measured in turn, then the ratios of all are listed. A folder alone is
+// taken with the package its fetch marker names (a folder the script made keeps what it
+// holds); one that does not exist yet gets the package named after "=", phpmyadmin unless
+// named. Without a folder: WordPress and mediawiki in <build>/web-corpus, fetched when
+// missing.
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
@@ -28,6 +32,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,23 +60,23 @@ struct SFile
 
 // php times token_get_all over the files, all read first; prints "<bytes> <seconds>
 // <tokens>" for each round.
-const char kPhpBench[] =
-    "<?php\n"
-    "$srcs = [];\n"
-    "$bytes = 0;\n"
-    "foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $p) {\n"
-    "    $s = file_get_contents($p);\n"
-    "    $srcs[] = $s;\n"
-    "    $bytes += strlen($s);\n"
-    "}\n"
-    "for ($r = 0; $r < (int)$argv[2]; $r++) {\n"
-    "    $t = hrtime(true);\n"
-    "    $n = 0;\n"
-    "    foreach ($srcs as $s) {\n"
-    "        $n += count(token_get_all($s));\n"
-    "    }\n"
-    "    printf(\"%d %.6f %d\\n\", $bytes, (hrtime(true) - $t) / 1e9, $n);\n"
-    "}\n";
+const char kPhpBench[]
+    = "<?php\n"
+      "$srcs = [];\n"
+      "$bytes = 0;\n"
+      "foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $p) {\n"
+      "    $s = file_get_contents($p);\n"
+      "    $srcs[] = $s;\n"
+      "    $bytes += strlen($s);\n"
+      "}\n"
+      "for ($r = 0; $r < (int)$argv[2]; $r++) {\n"
+      "    $t = hrtime(true);\n"
+      "    $n = 0;\n"
+      "    foreach ($srcs as $s) {\n"
+      "        $n += count(token_get_all($s));\n"
+      "    }\n"
+      "    printf(\"%d %.6f %d\\n\", $bytes, (hrtime(true) - $t) / 1e9, $n);\n"
+      "}\n";
 
 double Median(std::vector<double> values)
 {
@@ -100,16 +105,44 @@ public:
     long long regions = 0;
 };
 
+// The package the fetch script's marker in folder names ("package <name>" under its
+// signature line); phpmyadmin, the script's default, when there is no such marker.
+QString MarkedPackage(const QString &folder)
+{
+    QFile marker(folder + QStringLiteral("/.complete"));
+    if (!QFileInfo(marker.fileName()).isSymLink() && marker.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = marker.readAll().split('\n');
+        if (lines.size() > 1 && lines[0] == "made by fetch-php-corpus.sh") {
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("package ") && line.size() > 8)
+                    return QString::fromUtf8(line.mid(8));
+            }
+        }
+    }
+    // An earlier version of the script left an empty marker beside the .package file
+    // that names the package file ("<name>_<version>_<arch>.deb").
+    QFile package(folder + QStringLiteral("/.package"));
+    if (marker.exists() && marker.size() == 0 && !QFileInfo(package.fileName()).isSymLink()
+        && package.open(QIODevice::ReadOnly)) {
+        const QByteArray name = package.readLine().trimmed();
+        const int underscore = name.indexOf('_');
+        if (underscore > 0)
+            return QString::fromUtf8(name.left(underscore));
+    }
+    return QStringLiteral("phpmyadmin");
+}
+
 // The fetch script decides: it reuses a corpus it made, fills a folder that does not exist
 // yet, and refuses any other folder, leaving it as it is.
-bool EnsureCorpus(const QString &folder)
+bool EnsureCorpus(const QString &folder, const QString &package)
 {
-    std::printf("corpus: %s\n", qPrintable(folder));
+    std::printf("corpus: %s (%s)\n", qPrintable(folder), qPrintable(package));
     std::fflush(stdout);
     QProcess fetch;
     fetch.setProcessChannelMode(QProcess::ForwardedChannels);
     fetch.setStandardInputFile(QProcess::nullDevice());
-    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"), {folder});
+    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"),
+                {folder, package});
     return fetch.waitForFinished(600000) && fetch.exitCode() == 0
            && QFile::exists(folder + QStringLiteral("/.complete"));
 }
@@ -117,7 +150,9 @@ bool EnsureCorpus(const QString &folder)
 std::vector<SFile> Sample(const QString &folder)
 {
     QStringList names;
-    QDirIterator it(folder, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks,
+    QDirIterator it(folder,
+                    {QStringLiteral("*.php")},
+                    QDir::Files | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         names << it.next();
@@ -137,7 +172,8 @@ std::vector<SFile> Sample(const QString &folder)
 }
 
 // Seconds of each round of php's token_get_all over the files.
-std::vector<double> PhpRounds(const std::vector<SFile> &files, int rounds, long long &bytes, long long &tokens)
+std::vector<double>
+PhpRounds(const std::vector<SFile> &files, int rounds, long long &bytes, long long &tokens)
 {
     std::vector<double> seconds;
     const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
@@ -157,8 +193,12 @@ std::vector<double> PhpRounds(const std::vector<SFile> &files, int rounds, long 
     list.close();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=2G"), script.fileName(),
-                        list.fileName(), QString::number(rounds)});
+    process.start(php,
+                  {QStringLiteral("-d"),
+                   QStringLiteral("memory_limit=2G"),
+                   script.fileName(),
+                   list.fileName(),
+                   QString::number(rounds)});
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         std::printf("php failed: %s\n", process.readAllStandardError().constData());
         return seconds;
@@ -224,7 +264,8 @@ long long HeapOfParse(const std::wstring &text, long long *setup = nullptr)
 // innermost long one): every line start carries the long labels.
 std::wstring CyclingText(size_t size)
 {
-    auto label = [](int level) { return L"L" + std::to_wstring(level) + L"_" + std::wstring(250, L'a'); };
+    auto label
+        = [](int level) { return L"L" + std::to_wstring(level) + L"_" + std::wstring(250, L'a'); };
     constexpr int kDepth = 7;
     std::wstring text = L"<?php\n$f = 'strtoupper';\n$s = <<<" + label(0) + L"\n";
     for (int level = 1; level < kDepth; ++level)
@@ -238,19 +279,16 @@ std::wstring CyclingText(size_t size)
     return text + closing;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Throughput of one corpus, with the edit and memory figures over its files; the
+// ratio to token_get_all (0 when php did not run), or -1 when there is no corpus.
+double BenchCorpus(const QString &folder, const QString &package, int rounds)
 {
-    QCoreApplication app(argc, argv);
-    const QString folder = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1])
-                                                  : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    if (!EnsureCorpus(folder)) {
+    if (!EnsureCorpus(folder, package)) {
         std::printf("no corpus in %s: scripts/fetch-php-corpus.sh refused the folder or could not "
-                    "fetch it\n",
-                    qPrintable(folder));
-        return 1;
+                    "fetch %s into it\n",
+                    qPrintable(folder),
+                    qPrintable(package));
+        return -1;
     }
     const std::vector<SFile> files = Sample(folder);
     long long bytes = 0;
@@ -286,21 +324,32 @@ int main(int argc, char **argv)
     }
     long long phpBytes = 0;
     long long tokens = 0;
+    double ratio = 0;
     const std::vector<double> php = PhpRounds(files, rounds, phpBytes, tokens);
     const double oursMBs = bytes / 1e6 / Median(ours);
-    std::printf("ours:          %8.2f MB/s  (median of %d rounds: %.3f s, %lld regions)\n", oursMBs,
-                rounds, Median(ours), regions);
-    std::printf("  of which making a driver with its languages for each file: %.3f s\n", Median(setup));
+    std::printf("ours:          %8.2f MB/s  (median of %d rounds: %.3f s, %lld regions)\n",
+                oursMBs,
+                rounds,
+                Median(ours),
+                regions);
+    std::printf("  of which making a driver with its languages for each file: %.3f s\n",
+                Median(setup));
     if (!php.empty()) {
         const double phpMBs = phpBytes / 1e6 / Median(php);
-        std::printf("token_get_all: %8.2f MB/s  (median of %d rounds: %.3f s, %lld tokens)\n", phpMBs,
-                    int(php.size()), Median(php), tokens);
-        std::printf("ratio ours / token_get_all: %.2f (target >= 1)\n", oursMBs / phpMBs);
+        std::printf("token_get_all: %8.2f MB/s  (median of %d rounds: %.3f s, %lld tokens)\n",
+                    phpMBs,
+                    int(php.size()),
+                    Median(php),
+                    tokens);
+        ratio = oursMBs / phpMBs;
+        std::printf("ratio ours / token_get_all: %.2f (target >= 2)\n", ratio);
         // The two run one after the other: on a loaded machine their medians may come
         // from different loads. The best rounds are the least disturbed ones of each.
         const double oursBest = *std::min_element(ours.begin(), ours.end());
         const double phpBest = *std::min_element(php.begin(), php.end());
-        std::printf("best rounds: ours %.3f s, token_get_all %.3f s, ratio %.2f\n", oursBest, phpBest,
+        std::printf("best rounds: ours %.3f s, token_get_all %.3f s, ratio %.2f\n",
+                    oursBest,
+                    phpBest,
                     (bytes / oursBest) / (phpBytes / phpBest));
     }
 
@@ -318,8 +367,11 @@ int main(int argc, char **argv)
     }
     const double fullSeconds = Median(full);
     const int lines = driver.GetLinesCount();
-    std::printf("5 MB file: %.2f MB, %d lines, full parse %.3f s (%.2f MB/s)\n", bigBytes / 1e6, lines,
-                fullSeconds, bigBytes / 1e6 / fullSeconds);
+    std::printf("5 MB file: %.2f MB, %d lines, full parse %.3f s (%.2f MB/s)\n",
+                bigBytes / 1e6,
+                lines,
+                fullSeconds,
+                bigBytes / 1e6 / fullSeconds);
 
     // A character typed at the end of lines spread over the file, each taken away again
     // (untimed) before the next: the edit with its re-lexing, then the handlers' pass.
@@ -354,12 +406,17 @@ int main(int argc, char **argv)
     const double relexSeconds = Median(relex);
     std::printf("one-character edit (%d edits at line ends): re-lex median %.3f ms, max %.3f ms, "
                 "%d lines re-lexed (median; max %d)\n",
-                kEdits, relexSeconds * 1e3, *std::max_element(relex.begin(), relex.end()) * 1e3,
-                relexedLines[relexedLines.size() / 2], relexedLines.back());
+                kEdits,
+                relexSeconds * 1e3,
+                *std::max_element(relex.begin(), relex.end()) * 1e3,
+                relexedLines[relexedLines.size() / 2],
+                relexedLines.back());
     std::printf("re-lex / full parse: %.4f%% (target < 1%%)\n", 100.0 * relexSeconds / fullSeconds);
     std::printf("handlers' pass apart (one counting handler, %lld regions a pass): median %.3f ms "
                 "(%.3f%% of the full parse)\n",
-                counter.regions / (2 * kEdits), Median(pass) * 1e3, 100.0 * Median(pass) / fullSeconds);
+                counter.regions / (2 * kEdits),
+                Median(pass) * 1e3,
+                100.0 * Median(pass) / fullSeconds);
     driver.RemoveRegionHandler(&counter);
     driver.SetText(std::wstring());
 
@@ -387,13 +444,17 @@ int main(int argc, char **argv)
                 "%.0f bytes before any text, median):\n",
                 Median(setups));
     std::printf("  over the sample: median %.2f, max %.2f (%s) (target: median <= 4, max <= 40)\n",
-                Median(perByte), worst, qPrintable(QDir(folder).relativeFilePath(worstPath)));
+                Median(perByte),
+                worst,
+                qPrintable(QDir(folder).relativeFilePath(worstPath)));
     std::printf("  the same counting the languages' own: median %.2f\n", Median(perByteWithSetup));
     std::printf("  the 5 MB file: %.2f\n", double(HeapOfParse(big)) / bigBytes);
     const std::wstring cycling = CyclingText(1000000);
     const long long cyclingHeap = HeapOfParse(cycling);
     std::printf("  nested heredocs going round three line states (%.2f MB): %.2f (%.1f MB)\n",
-                cycling.size() / 1e6, double(cyclingHeap) / cycling.size(), cyclingHeap / 1e6);
+                cycling.size() / 1e6,
+                double(cyclingHeap) / cycling.size(),
+                cyclingHeap / 1e6);
     // Shapes that are mostly line starts or regions.
     const struct
     {
@@ -401,13 +462,15 @@ int main(int argc, char **argv)
         std::wstring text;
     } shapes[] = {
         {"only line feeds", std::wstring(1000000, L'\n')},
-        {"one character a line", [] {
+        {"one character a line",
+         [] {
              std::wstring text;
              while (text.size() < 1000000)
                  text += L"a\n";
              return text;
          }()},
-        {"php, a short statement a line", [] {
+        {"php, a short statement a line",
+         [] {
              std::wstring text = L"<?php\n";
              while (text.size() < 1000000)
                  text += L"$a=1;\n";
@@ -417,7 +480,10 @@ int main(int argc, char **argv)
     };
     for (const auto &shape : shapes) {
         const long long heap = HeapOfParse(shape.text);
-        std::printf("  %s (%.2f MB): %.2f\n", shape.name, shape.text.size() / 1e6, double(heap) / shape.text.size());
+        std::printf("  %s (%.2f MB): %.2f\n",
+                    shape.name,
+                    shape.text.size() / 1e6,
+                    double(heap) / shape.text.size());
     }
 
     // 4. One 5 MB line.
@@ -461,11 +527,19 @@ int main(int argc, char **argv)
         editBytes += CountingNew::g_nBytes - bytesBefore;
         editBlocks += CountingNew::g_nBlocks - blocksBefore;
     }
-    std::printf("one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
-                "%lld blocks allocated); an edit in it: median %.2f ms, %.1f MB in %lld blocks allocated "
-                "(edit / full parse %.2f%%, target < 5%%)\n",
-                oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit) * 1e3,
-                editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, 100.0 * Median(longEdit) / Median(longFull));
+    std::printf(
+        "one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
+        "%lld blocks allocated); an edit in it: median %.2f ms, %.1f MB in %lld blocks allocated "
+        "(edit / full parse %.2f%%, target < 5%%)\n",
+        oneLine.size() / 1e6,
+        int(longDriver.GetRegions().size()),
+        Median(longFull),
+        fullBytes / 1e6,
+        fullBlocks,
+        Median(longEdit) * 1e3,
+        editBytes / 1e6 / kLongEdits,
+        editBlocks / kLongEdits,
+        100.0 * Median(longEdit) / Median(longFull));
     // A line break typed into its middle and taken out again: the line splits in two
     // and the two join.
     const CTextPoint middle(int(oneLine.size() / 2), 0);
@@ -478,13 +552,77 @@ int main(int argc, char **argv)
             longDriver.Replace(middle, middle, L"\n");
         else
             longDriver.Replace(middle, CTextPoint(0, 1), std::wstring());
-        std::printf("  %s: %.3f s, %zu characters re-lexed, %.1f MB allocated (%.2f times the text's %.1f MB "
+        std::printf("  %s: %.3f s, %zu characters re-lexed, %.1f MB allocated (%.2f times the "
+                    "text's %.1f MB "
                     "as characters), %.1f MB more held after\n",
-                    split ? "a line break typed into it" : "the line break taken out", timer.nsecsElapsed() / 1e9,
+                    split ? "a line break typed into it" : "the line break taken out",
+                    timer.nsecsElapsed() / 1e9,
                     longDriver.GetRelexedChars(),
                     (CountingNew::g_nBytes - bytesBefore) / 1e6,
-                    double(CountingNew::g_nBytes - bytesBefore) / double(oneLine.size() * sizeof(wchar_t)),
-                    oneLine.size() * sizeof(wchar_t) / 1e6, (CountingNew::g_nLive - liveBefore) / 1e6);
+                    double(CountingNew::g_nBytes - bytesBefore)
+                        / double(oneLine.size() * sizeof(wchar_t)),
+                    oneLine.size() * sizeof(wchar_t) / 1e6,
+                    (CountingNew::g_nLive - liveBefore) / 1e6);
     }
-    return 0;
+    return ratio;
+}
+
+struct SCorpus
+{
+    QString folder;
+    QString package;
+};
+
+// "folder=package" as given; a folder alone takes the package the fetch script's marker
+// in it names, so that a corpus it made is reused as it is, never replaced by another
+// package; a folder without such a marker gets the script's default.
+SCorpus ParseCorpus(const QString &given)
+{
+    const int equals = given.lastIndexOf(QLatin1Char('='));
+    if (equals > 0)
+        return {given.left(equals), given.mid(equals + 1)};
+    return {given, MarkedPackage(given)};
+}
+
+} // namespace
+
+// Run: build/bin/bench_parse_php [folder[=package]]... [rounds]
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<SCorpus> corpora;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        const QString given = QString::fromLocal8Bit(argv[i]);
+        bool number = false;
+        const int value = given.toInt(&number);
+        if (number && i == argc - 1 && !QFileInfo::exists(given))
+            rounds = std::max(1, value);
+        else if (!given.isEmpty())
+            corpora.push_back(ParseCorpus(given));
+    }
+    if (corpora.empty())
+        corpora
+            = {{QStringLiteral(TESSEL_WEB_CORPUS_DIR "/wordpress"), QStringLiteral("wordpress")},
+               {QStringLiteral(TESSEL_WEB_CORPUS_DIR "/mediawiki"), QStringLiteral("mediawiki")}};
+    std::vector<double> ratios;
+    for (const SCorpus &corpus : corpora) {
+        ratios.push_back(BenchCorpus(corpus.folder, corpus.package, rounds));
+        std::printf("\n");
+    }
+    int failed = 0;
+    std::printf("ours / token_get_all (target >= 2):\n");
+    for (size_t i = 0; i < corpora.size(); ++i) {
+        if (ratios[i] < 0)
+            ++failed;
+        if (ratios[i] < 0)
+            std::printf("  %-10s no corpus (%s)\n",
+                        qPrintable(corpora[i].package),
+                        qPrintable(corpora[i].folder));
+        else if (ratios[i] == 0)
+            std::printf("  %-10s php did not run\n", qPrintable(corpora[i].package));
+        else
+            std::printf("  %-10s %.2f\n", qPrintable(corpora[i].package), ratios[i]);
+    }
+    return failed ? 1 : 0;
 }

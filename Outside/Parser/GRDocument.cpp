@@ -1,8 +1,8 @@
 #include "Outside/Parser/GRDocument.h"
 
+#include "Interface/IACManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
-#include "Interface/IACManager.h"
 #include "Lib/GRBase/ColorTarget.h"
 #include "Lib/Trace.h"
 
@@ -41,8 +41,12 @@ public:
         IGRLanguagePart *part = m_document.GetLanguageAt(pos);
         return part ? part->GetName() : std::wstring();
     }
-    std::wstring GetWordChars(const std::wstring &language) override { return DocAreas::WordChars(language); }
-    std::vector<SLexerState> GetStateStack(const std::wstring &language, const CTextPoint &pos) override
+    std::wstring GetWordChars(const std::wstring &language) override
+    {
+        return DocAreas::WordChars(language);
+    }
+    std::vector<SLexerState> GetStateStack(const std::wstring &language,
+                                           const CTextPoint &pos) override
     {
         m_document.Refresh(false);
         return DocAreas::StateStack(CRegionView(m_document.GetDriver(), pos), language, pos);
@@ -59,7 +63,7 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     , m_sPath(path)
     , m_pParser(boost::make_shared<CDocParser>())
 {
-    m_pReader = boost::make_shared<CDocReader>(nullptr);
+    m_pReader = boost::make_shared<CDocReader>(CDocReader::Store());
     FollowText(*m_pReader);
     AddComponent(m_pReader);
     AddComponent(m_pParser);
@@ -68,11 +72,12 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     m_pStatesInfo = std::make_unique<CDocStatesInfo>(*this);
     m_pStructure = std::make_unique<CDocStructure>(*this);
     // The symbols around a position are those of the language's live symbol tree.
-    m_pStructure->SetSymbolSource([this](const std::wstring &language, const Base::CTextPoint &pos) {
-        const SemanticParserPtr parser = GetSemanticParser(language);
-        const CSymbolRecordTree *tree = parser ? parser->GetSymbolTree() : nullptr;
-        return tree ? EnclosingPhpSymbols(*tree, pos) : std::vector<SEnclosingSymbol>();
-    });
+    m_pStructure->SetSymbolSource(
+        [this](const std::wstring &language, const Base::CTextPoint &pos) {
+            const SemanticParserPtr parser = GetSemanticParser(language);
+            const CSymbolRecordTree *tree = parser ? parser->GetSymbolTree() : nullptr;
+            return tree ? EnclosingPhpSymbols(*tree, pos) : std::vector<SEnclosingSymbol>();
+        });
     AddComponent(boost::make_shared<CHighlightManager>());
     if (ComponentMaker maker = s_componentMaker.load())
         maker(*this);
@@ -104,8 +109,8 @@ CGRDocument::~CGRDocument()
         ApplyPending();
     } catch (...) {
     }
+    m_pReader->SetStore(nullptr);
     m_pReader->SetText(m_pParser->GetText());
-    m_pReader->SetSource(nullptr);
     // Handlers (the colouriser among them) go before the parser they are registered with.
     auto &components = Components();
     while (!components.empty())
@@ -118,11 +123,10 @@ void CGRDocument::FollowText(CDocReader &reader)
 {
     // Edits not parsed yet are part of what the reader reads. It reads the text as the
     // parser keeps it, in UTF-16 units, so that its positions are the regions' columns.
-    reader.SetSource([this]() {
+    reader.SetStore([this]() -> const CParseDriver * {
         ApplyPending();
-        return m_pParser->GetUnits();
+        return m_pParser.get();
     });
-    reader.Invalidate();
 }
 
 void CGRDocument::AddComponent(ComponentPtr component)
@@ -275,8 +279,9 @@ void CGRDocument::Forget()
     ApplyPending();
     if (m_bPassDue) {
         m_bPassDue = false;
-        Base::Trace(QStringLiteral("pass dropped: document closed or retyped with edits not passed: ")
-                    + QString::fromStdWString(m_sPath));
+        Base::Trace(
+            QStringLiteral("pass dropped: document closed or retyped with edits not passed: ")
+            + QString::fromStdWString(m_sPath));
     }
     m_sSourceText = m_pParser->GetText();
     while (!GetComponents(L"CColorizer").empty())

@@ -59,8 +59,7 @@ private:
 constexpr CTextPoint kGone(-7, -7);
 
 // Between positions from the text start and positions counted from a line.
-template<typename Region>
-void MoveLines(Region &region, int lines)
+template<typename Region> void MoveLines(Region &region, int lines)
 {
     region.m_ptStart.y += lines;
     region.m_ptEnd.y += lines;
@@ -74,7 +73,8 @@ bool StartsBefore(const SRegion &a, const SRegion &b)
 // Copies text[from..) to to[0..) as bytes up to the next line feed, which it gives the
 // index of (size when there is none), or up to the first character above 0xFF, whose
 // index it gives with wide set. It may write a few bytes more.
-size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t size, bool &wide)
+size_t
+NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t size, bool &wide)
 {
     const size_t start = from;
     wide = false;
@@ -90,11 +90,14 @@ size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, siz
             const __m128i b = _mm_loadu_si128(in + 1);
             const __m128i c = _mm_loadu_si128(in + 2);
             const __m128i d = _mm_loadu_si128(in + 3);
-            const __m128i isLf = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lf), _mm_cmpeq_epi32(b, lf)),
-                                              _mm_or_si128(_mm_cmpeq_epi32(c, lf), _mm_cmpeq_epi32(d, lf)));
-            const __m128i above = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
-                                               _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
-            if (_mm_movemask_epi8(isLf) | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF))
+            const __m128i isLf
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lf), _mm_cmpeq_epi32(b, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi32(c, lf), _mm_cmpeq_epi32(d, lf)));
+            const __m128i above
+                = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
+                               _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
+            if (_mm_movemask_epi8(isLf)
+                | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF))
                 break;
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
@@ -215,93 +218,275 @@ CDocReader::CDocReader(std::function<std::wstring()> source)
     : m_source(std::move(source))
 {}
 
+CDocReader::CDocReader(Store store)
+    : m_store(std::move(store))
+{}
+
 void CDocReader::Invalidate()
 {
-    if (!m_bStale)
+    if (m_eMode == Copy)
         m_reader.SetText(std::wstring());
-    m_bStale = true;
+    m_eMode = Stale;
+    m_pDriver = nullptr;
+}
+
+void CDocReader::SetSource(std::function<std::wstring()> source)
+{
+    m_source = std::move(source);
+    m_store = nullptr;
+    if (m_eMode == Direct)
+        Invalidate();
+}
+
+void CDocReader::SetStore(Store store)
+{
+    m_store = std::move(store);
+    m_source = nullptr;
+    Invalidate();
+}
+
+const CParseDriver *CDocReader::Live() const
+{
+    // A driver changed behind the reader's back is read afresh, never out of step.
+    if (m_eMode == Direct && m_pDriver->GetRevision() == m_nRevision)
+        return m_pDriver;
+    if (m_eMode == Copy)
+        return nullptr;
+    m_x = -1;
+    m_y = 0;
+    if (m_store) {
+        // The store may apply edits first: it may invalidate the reader on the way.
+        const CParseDriver *driver = m_store();
+        const int last = driver ? driver->GetLinesCount() - 1 : -1;
+        if (driver && last >= 0
+            && !driver->Holds(
+                CTextPoint(0, 0), CTextPoint(driver->GetLineLength(last), last), L'\r')) {
+            m_eMode = Direct;
+            m_pDriver = driver;
+            m_nRevision = driver->GetRevision();
+            return driver;
+        }
+        m_eMode = Copy;
+        m_pDriver = nullptr;
+        m_reader.SetText(driver ? driver->GetUnits() : std::wstring());
+        return nullptr;
+    }
+    m_eMode = Copy;
+    m_reader.SetText(m_source ? m_source() : std::wstring());
+    return nullptr;
 }
 
 CSimpleReader &CDocReader::Current() const
 {
-    if (m_bStale) {
-        m_bStale = false;
-        m_reader.SetText(m_source ? m_source() : std::wstring());
-    }
     return m_reader;
+}
+
+int CDocReader::LineLength(const CParseDriver &driver, int line) const
+{
+    // Every line but the last ends with its line feed.
+    return driver.GetLineLength(line) + (line + 1 < driver.GetLinesCount() ? 1 : 0);
+}
+
+wchar_t CDocReader::CharAt(const CParseDriver &driver, int x, int y) const
+{
+    if (y < 0 || y >= driver.GetLinesCount() || x < 0 || x >= LineLength(driver, y))
+        throw CCriticalError(L"The reader does not stand on a character");
+    return driver.GetCharAt(CTextPoint(x, y));
 }
 
 void CDocReader::Reset()
 {
-    Current().Reset();
+    if (!Live())
+        return Current().Reset();
+    m_x = -1;
+    m_y = 0;
 }
 
 bool CDocReader::Next()
 {
-    return Current().Next();
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().Next();
+    const int count = driver->GetLinesCount();
+    if (m_y < 0 || m_y >= count)
+        return false;
+    if (m_x + 1 < LineLength(*driver, m_y)) {
+        ++m_x;
+        return true;
+    }
+    for (int y = m_y + 1; y < count; ++y) {
+        if (LineLength(*driver, y) > 0) {
+            m_x = 0;
+            m_y = y;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CDocReader::Prev()
 {
-    return Current().Prev();
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().Prev();
+    const int count = driver->GetLinesCount();
+    if (m_y < 0 || m_y >= count)
+        return false;
+    if (m_x > 0) {
+        --m_x;
+        return true;
+    }
+    for (int y = m_y - 1; y >= 0; --y) {
+        const int length = LineLength(*driver, y);
+        if (length > 0) {
+            m_x = length - 1;
+            m_y = y;
+            return true;
+        }
+    }
+    return false;
 }
 
 wchar_t CDocReader::GetChar() const
 {
-    return Current().GetChar();
+    const CParseDriver *driver = Live();
+    return driver ? CharAt(*driver, m_x, m_y) : Current().GetChar();
 }
 
 CTextPoint CDocReader::GetPos() const
 {
-    return Current().GetPos();
+    return Live() ? CTextPoint(m_x, m_y) : Current().GetPos();
 }
+
+namespace {
+
+void CheckReadable(const CParseDriver &driver, const CTextPoint &pos, int length)
+{
+    if (pos.y < 0 || pos.y >= driver.GetLinesCount())
+        throw CCriticalError(L"Line " + std::to_wstring(pos.y) + L" is outside the text");
+    if (pos.x < 0 || pos.x > length)
+        throw CCriticalError(L"Column " + std::to_wstring(pos.x) + L" is outside line "
+                             + std::to_wstring(pos.y));
+}
+
+// The same place in the driver's terms: just past a line feed is the next line's start.
+CTextPoint InStore(const CParseDriver &driver, const CTextPoint &pos)
+{
+    return pos.x > driver.GetLineLength(pos.y) ? CTextPoint(0, pos.y + 1) : pos;
+}
+
+} // namespace
 
 void CDocReader::SetPos(const CTextPoint &pos)
 {
-    Current().SetPos(pos);
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().SetPos(pos);
+    CheckReadable(*driver,
+                  pos,
+                  pos.y >= 0 && pos.y < driver->GetLinesCount() ? LineLength(*driver, pos.y) : 0);
+    if (pos.x > 0) {
+        m_x = pos.x - 1;
+        m_y = pos.y;
+    } else if (pos.y > 0) {
+        m_x = LineLength(*driver, pos.y - 1) - 1;
+        m_y = pos.y - 1;
+    } else {
+        m_x = -1;
+        m_y = 0;
+    }
 }
 
 std::wstring CDocReader::GetWholeText() const
 {
-    if (!m_bStale)
+    if (m_eMode == Copy)
         return m_reader.GetWholeText();
     // Read straight from the source: a walking copy of a large text costs several times
-    // its size and stays until the next change, while most readers only want the text.
-    // The walking reader drops carriage returns; so does this.
-    std::wstring text = m_source ? m_source() : std::wstring();
-    text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
-    return text;
+    // its size, while most readers only want the text. The walking reader drops
+    // carriage returns; so does this.
+    if (m_eMode == Stale && !m_store) {
+        std::wstring text = m_source ? m_source() : std::wstring();
+        text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+        return text;
+    }
+    if (const CParseDriver *driver = Live())
+        return driver->GetUnits();
+    return m_reader.GetWholeText();
 }
 
 std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end) const
 {
-    return Current().GetText(start, end);
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().GetText(start, end);
+    if (end < start)
+        throw CCriticalError();
+    const auto length = [&](const CTextPoint &pos) {
+        return pos.y >= 0 && pos.y < driver->GetLinesCount() ? LineLength(*driver, pos.y) : 0;
+    };
+    CheckReadable(*driver, start, length(start));
+    CheckReadable(*driver, end, length(end));
+    // A character beyond U+FFFF comes whole, as the walking reader gives a range.
+    std::wstring text = driver->GetText(InStore(*driver, start), InStore(*driver, end));
+    JoinSurrogates(text);
+    return text;
 }
 
 int CDocReader::GetLinesCount() const
 {
-    return Current().GetLinesCount();
+    const CParseDriver *driver = Live();
+    return driver ? driver->GetLinesCount() : Current().GetLinesCount();
 }
 
 int CDocReader::GetLineLength(int line) const
 {
-    return Current().GetLineLength(line);
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().GetLineLength(line);
+    if (line < 0 || line >= driver->GetLinesCount())
+        throw CCriticalError(L"Line " + std::to_wstring(line) + L" is outside the text");
+    return LineLength(*driver, line);
 }
 
 void CDocReader::SetText(const std::wstring &text)
 {
-    m_bStale = false;
+    m_eMode = Copy;
+    m_pDriver = nullptr;
     m_reader.SetText(text);
 }
 
 std::wstring CDocReader::GetFirstTextLine() const
 {
-    return Current().GetFirstTextLine();
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().GetFirstTextLine();
+    const int count = driver->GetLinesCount();
+    for (int y = 0; y < count; ++y) {
+        const int length = driver->GetLineLength(y);
+        for (int x = 0; x < length; ++x) {
+            const wchar_t c = driver->GetCharAt(CTextPoint(x, y));
+            if (c != L' ' && c != L'\t') {
+                std::wstring line = driver->GetText(CTextPoint(0, y), CTextPoint(0, y + 1));
+                if (y + 1 == count)
+                    line = driver->GetText(CTextPoint(0, y), CTextPoint(length, y));
+                JoinSurrogates(line);
+                return line;
+            }
+        }
+    }
+    std::wstring last = driver->GetText(CTextPoint(0, count - 1),
+                                        CTextPoint(driver->GetLineLength(count - 1), count - 1));
+    JoinSurrogates(last);
+    return last;
 }
 
 CTextPoint CDocReader::GetEndPos() const
 {
-    return Current().GetEndPos();
+    const CParseDriver *driver = Live();
+    if (!driver)
+        return Current().GetEndPos();
+    const int last = driver->GetLinesCount() - 1;
+    return CTextPoint(LineLength(*driver, last), last);
 }
 
 class CParseDriver::CSink : public IStateRegionHandler
@@ -348,7 +533,7 @@ bool CParseDriver::SCheckpoint::operator==(const SCheckpoint &o) const
 CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
-    , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetUnits(); }))
+    , m_pOwnReader(boost::make_shared<CDocReader>(CDocReader::Store([this]() { return this; })))
 {
     m_pReader = m_pOwnReader;
     m_aLines.push_back(NewLine([] { return size_t(1); }));
@@ -396,6 +581,10 @@ CParseDriver::SCheckpoint &CParseDriver::CheckpointOf(SLine &line)
             m_aFreeCheckpoints.pop_back();
         } else {
             line.checkpoint = uint32_t(m_aCheckpoints.size());
+            // Kept to the size after a whole text (see KeepRoomForEdits): edits grow it
+            // by a little, not by as much again.
+            if (m_aCheckpoints.size() == m_aCheckpoints.capacity())
+                m_aCheckpoints.reserve(m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16);
             m_aCheckpoints.emplace_back();
         }
     }
@@ -422,8 +611,8 @@ CParseDriver::~CParseDriver()
 {
     // A handler may keep the reader of a pass: it keeps the text, not the driver.
     if (m_pOwnReader.use_count() > (m_pReader == m_pOwnReader ? 2 : 1)) {
+        m_pOwnReader->SetStore(nullptr);
         m_pOwnReader->SetText(GetUnits());
-        m_pOwnReader->SetSource(nullptr);
     }
     // States refer to each other across languages: none may run while others go.
     m_pCollect = nullptr;
@@ -453,7 +642,8 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_bFlagsStale = true;
     m_pFlagEntry = m_aFlags;
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
-                      && std::all_of(m_aLangSystems.begin() + 1, m_aLangSystems.end(),
+                      && std::all_of(m_aLangSystems.begin() + 1,
+                                     m_aLangSystems.end(),
                                      [](const CLangSystem *lang) { return lang != nullptr; });
 }
 
@@ -464,7 +654,8 @@ void CParseDriver::SetReader(const boost::shared_ptr<IReader> &reader)
 
 void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
 {
-    if (handler && std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) == m_aHandlers.end()) {
+    if (handler
+        && std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) == m_aHandlers.end()) {
         m_aHandlers.push_back(handler);
         m_aNewHandlers.push_back(handler);
     }
@@ -489,14 +680,17 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
         }
     }
     if (name)
-        Base::Trace(QStringLiteral("region handler %1 removed during a pass: its further calls in the pass are skipped")
+        Base::Trace(QStringLiteral("region handler %1 removed during a pass: its further calls in "
+                                   "the pass are skipped")
                         .arg(QString::fromStdWString(*name)));
 }
 
-std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
+std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text,
+                                                       bool *supplementary)
 {
-    // Room for the text as bytes; a line with wider characters makes more.
-    MakeRoom(text.size());
+    // Room for the text as bytes and a first edit; a line with wider characters makes
+    // more.
+    MakeRoom(text.size() + kEditRoom);
     std::vector<LinePtr> lines;
     // Room for lines of forty characters on average (code's are mostly shorter): the
     // list grows when they are.
@@ -504,14 +698,16 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
     size_t from = 0;
     for (;;) {
         bool wide = false;
-        size_t lf = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
+        size_t lf
+            = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
         // A new block holds the lines the rest of the text has at the lines' length so
         // far, but no more than there are already: a text that starts with short lines
         // does not make room for many more than it has.
         LinePtr line = NewLine([&]() {
             const size_t made = lines.size();
-            const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
-            return std::max<size_t>(std::min(estimate + 16, made), 16);
+            const size_t estimate
+                = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
+            return std::max<size_t>(std::min(estimate + estimate / 16 + 4, made), 16);
         });
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
@@ -523,6 +719,12 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
             const size_t offset = AlignWide(m_nChars);
             GrowStore(offset + length * sizeof(wchar_t) + rest);
             CopyBytes(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
+            // Only a line of characters may hold one beyond U+FFFF: the caller splits
+            // the text as units again then.
+            if (supplementary && !*supplementary)
+                *supplementary = std::any_of(text.begin() + ptrdiff_t(from),
+                                             text.begin() + ptrdiff_t(lf),
+                                             [](wchar_t c) { return uint32_t(c) > 0xFFFF; });
             line->wide = true;
             line->offset = offset;
             line->length = length;
@@ -571,7 +773,8 @@ void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
     if (line.wide)
         CopyBytes(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
     else
-        std::copy(m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
+        std::copy(
+            m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
 }
 
 namespace {
@@ -596,9 +799,8 @@ void CParseDriver::MakeRoom(size_t extra)
     size_t size = 0;
     for (LinePtr line : m_aLines)
         size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
-    constexpr size_t kSlack = 64;
     const size_t live = size + extra;
-    const size_t room = live + live / 16 + kSlack;
+    const size_t room = live + (m_bRoomForEdits ? live / 64 + kEditRoom : 0);
     std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
     size = 0;
     for (LinePtr line : m_aLines) {
@@ -658,18 +860,27 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     }
     m_nLiveRegions -= line.regionsCount;
     line.regionsCount = 0;
-    if (m_aRegionStore.size() + regions.size() > m_aRegionStore.capacity()
-        && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
-        // Mostly regions of lines lexed again since: the store starts afresh.
-        const size_t live = m_nLiveRegions + regions.size();
-        std::vector<SKeptRegion> store;
-        store.reserve(live + live / 4 + 16);
-        for (LinePtr other : m_aLines) {
-            const size_t at = store.size();
-            store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
-            other->regionsAt = at;
+    const size_t size = m_aRegionStore.size() + regions.size();
+    if (size > m_aRegionStore.capacity()) {
+        if (!m_bRoomForEdits) {
+            // A whole text's lexing stores one line after another (the store is cut to
+            // size after).
+            m_aRegionStore.reserve(std::max(size, 2 * m_aRegionStore.size()));
+        } else {
+            // An edit makes the store afresh without the regions of the lines lexed
+            // again since, with room for as many again as it stores now: a line break
+            // typed into a long line stores its two halves in one go.
+            const size_t live = m_nLiveRegions + regions.size();
+            std::vector<SKeptRegion> store;
+            store.reserve(live + std::max(regions.size(), live / 32) + kRegionSlack);
+            for (LinePtr other : m_aLines) {
+                const size_t at = store.size();
+                store.insert(
+                    store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
+                other->regionsAt = at;
+            }
+            m_aRegionStore.swap(store);
         }
-        m_aRegionStore.swap(store);
     }
     line.regionsAt = m_aRegionStore.size();
     line.regionsCount = regions.size();
@@ -677,7 +888,8 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     m_nLiveRegions += regions.size();
 }
 
-void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions)
+void CParseDriver::ReplaceInLine(
+    SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions)
 {
     const size_t length = line.length - (to - from) + text.size();
     if (!line.wide && (length > kLongLine || !AllNarrow(text))) {
@@ -702,7 +914,8 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
     // The line changes in place when it ends the store and what it grows by fits;
     // else it moves to the end of the store first (and stays there for the next edit).
     auto inPlace = [&]() {
-        return line.offset + line.length * unit == m_nChars && line.offset + length * unit <= m_nCharsRoom;
+        return line.offset + line.length * unit == m_nChars
+               && line.offset + length * unit <= m_nCharsRoom;
     };
     if (!inPlace()) {
         // A rebuilt store may end with the line.
@@ -716,11 +929,14 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
     }
     unsigned char *chars = m_pChars.get() + line.offset;
     if (to != from + text.size())
-        MoveBytes(chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
+        MoveBytes(
+            chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
     if (line.wide)
         CopyBytes(chars + from * unit, text.data(), text.size() * unit);
     else
-        std::transform(text.begin(), text.end(), chars + from, [](wchar_t c) { return static_cast<unsigned char>(c); });
+        std::transform(text.begin(), text.end(), chars + from, [](wchar_t c) {
+            return static_cast<unsigned char>(c);
+        });
     m_nChars = line.offset + length * unit;
     m_nLiveChars = m_nLiveChars - line.length * unit + length * unit;
     line.length = length;
@@ -739,20 +955,30 @@ void CParseDriver::DropRegions(SLine &line)
 
 void CParseDriver::KeepRoomForEdits()
 {
+    // After a whole text the stores hold what it needs and little more: an edit grows
+    // them by a little where it has to (most edits fit in what a line gives back).
+    m_bRoomForEdits = true;
     m_nWideKept = m_aWideRegions.size();
-    if (m_aCheckpoints.capacity() > m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16)
-        m_aCheckpoints.shrink_to_fit();
-    // Edits append the regions of the lines they re-lex: room for them now, while the
-    // whole text is being lexed anyway.
-    const size_t size = m_aRegionStore.size();
-    if (m_aRegionStore.capacity() < size + size / 32) {
-        m_aRegionStore.reserve(size + size / 16 + 16);
-    } else if (m_aRegionStore.capacity() > size + size / 8 + 64) {
-        // A text with fewer regions than room was made for gives the rest back.
-        std::vector<SKeptRegion> store;
-        store.reserve(size + size / 16 + 16);
-        store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
-        m_aRegionStore.swap(store);
+    auto fit = [](auto &store, size_t slack) {
+        using Store = std::decay_t<decltype(store)>;
+        if (store.capacity() > store.size() + slack) {
+            Store fitted;
+            fitted.reserve(store.size() + slack);
+            fitted.assign(store.begin(), store.end());
+            store.swap(fitted);
+        }
+    };
+    fit(m_aCheckpoints, 4);
+    fit(m_aRegionStore, kRegionSlack / 16);
+    fit(m_aWideRegions, 4);
+    fit(m_aStyles, 4);
+    fit(m_aLines, 16);
+    if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
+        // The text's bytes where the lines have them, and room for a first edit.
+        m_bRoomForEdits = false;
+        m_nCharsRoom = 0;
+        MakeRoom(kEditRoom);
+        m_bRoomForEdits = true;
     }
 }
 
@@ -781,6 +1007,7 @@ void CParseDriver::GiveBackRoom()
 void CParseDriver::TakeText(const std::wstring &text)
 {
     ++m_nRevision;
+    m_bRoomForEdits = false;
     m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
     m_inLinePoints.clear();
@@ -803,7 +1030,17 @@ void CParseDriver::TakeText(const std::wstring &text)
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
-    m_aLines = HasSupplementary(text) ? Split(ToUnits(text)) : Split(text);
+    bool supplementary = false;
+    m_aLines = Split(text, &supplementary);
+    if (supplementary) {
+        // Mostly not: the lines are made again from the text's UTF-16 units.
+        FreeLines(m_aLines);
+        m_nChars = 0;
+        m_nLiveChars = 0;
+        m_aLines = Split(ToUnits(text));
+    }
+    // The text as the lines hold it: the lexing that follows reads it in place.
+    m_pSource = supplementary ? nullptr : text.data();
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
         m_aLines.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
@@ -1078,11 +1315,13 @@ bool CParseDriver::SavesInLine() const
 {
     if (!m_bAllLang || m_aSystems.empty())
         return false;
-    return std::all_of(m_aLangSystems.begin(), m_aLangSystems.end(),
-                       [](const CLangSystem *lang) { return lang && lang->SavesInLine(); });
+    return std::all_of(m_aLangSystems.begin(), m_aLangSystems.end(), [](const CLangSystem *lang) {
+        return lang && lang->SavesInLine();
+    });
 }
 
-bool CParseDriver::SaveInLine(CState *current, int line, uint32_t x, uint32_t regions, SInLinePoint &point)
+bool CParseDriver::SaveInLine(
+    CState *current, int line, uint32_t x, uint32_t regions, SInLinePoint &point)
 {
     point.local.clear();
     for (const CLangSystem *lang : m_aLangSystems) {
@@ -1128,12 +1367,15 @@ CParseDriver::SKeptRegion CParseDriver::Shifted(const SKeptRegion &kept, const S
 {
     // Mostly a token after the edit on the line: only its column moves.
     if (kept.Style() != kWide && kept.StartX() >= edit.to)
-        return SKeptRegion::Make(uint32_t(int64_t(kept.StartX()) + edit.delta), kept.Length(), kept.Style());
+        return SKeptRegion::Make(
+            uint32_t(int64_t(kept.StartX()) + edit.delta), kept.Length(), kept.Style());
     SWideRegion region = Unpack(kept);
     return KeepAt(Shifted(region.start, edit), Shifted(region.end, edit), region.style);
 }
 
-bool CParseDriver::PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+bool CParseDriver::PrepareInLineEdit(const CTextPoint &first,
+                                     const CTextPoint &second,
+                                     const CTextPoint &newEnd,
                                      SInLineEdit &edit)
 {
     SLine &line = *m_aLines[size_t(first.y)];
@@ -1143,7 +1385,9 @@ bool CParseDriver::PrepareInLineEdit(const CTextPoint &first, const CTextPoint &
         return false;
     std::vector<SInLinePoint> &points = found->second;
     size_t restart = points.size();
-    for (size_t i = 0; i < points.size() && size_t(points[i].reach) + kInLineReachMargin <= size_t(first.x); ++i)
+    for (size_t i = 0;
+         i < points.size() && size_t(points[i].reach) + kInLineReachMargin <= size_t(first.x);
+         ++i)
         restart = i;
     if (restart == points.size())
         return false;
@@ -1202,7 +1446,10 @@ bool CParseDriver::PrepareInLineEdit(const CTextPoint &first, const CTextPoint &
     return true;
 }
 
-void CParseDriver::SpliceRegions(SLine &line, size_t from, size_t to, const std::vector<SKeptRegion> &fresh)
+void CParseDriver::SpliceRegions(SLine &line,
+                                 size_t from,
+                                 size_t to,
+                                 const std::vector<SKeptRegion> &fresh)
 {
     const size_t count = line.regionsCount;
     const size_t total = count - (to - from) + fresh.size();
@@ -1260,7 +1507,8 @@ bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
     const SLangSet *languages = checkpoint.languages;
     for (size_t i = 0; i < m_aSystems.size(); ++i) {
         // A language that saved what it keeps restarts anywhere.
-        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].line))
+        if (m_aLangSystems[i]
+            || (languages && i < languages->snapshots.size() && languages->snapshots[i].line))
             continue;
         const CStatesSystemBase *system = m_aSystems[i].get();
         if (i == 0 ? state != m_aSystems[i]->GetStartState() : own == system)
@@ -1291,8 +1539,8 @@ bool CParseDriver::OtherMatches(size_t system, const SLangSnapshot &saved) const
     SLineState state;
     if (!m_aSystems[system]->SaveLineState(state))
         return !saved.line && saved == SLangSnapshot();
-    return saved.line && *saved.line == state && saved.pending == nullptr && saved.returnState == nullptr
-           && saved.extra.empty();
+    return saved.line && *saved.line == state && saved.pending == nullptr
+           && saved.returnState == nullptr && saved.extra.empty();
 }
 
 CState *CParseDriver::ResumeAfterError(CState *failed) const
@@ -1316,9 +1564,10 @@ CState *CParseDriver::ResumeAfterError(CState *failed) const
     CState *state = failed;
     for (int depth = 0; state && depth < 64; ++depth) {
         if (state->GetStatesSystem() != own) {
-            const bool known = std::any_of(m_aSystems.begin(), m_aSystems.end(), [state](const auto &system) {
-                return system.get() == state->GetStatesSystem();
-            });
+            const bool known
+                = std::any_of(m_aSystems.begin(), m_aSystems.end(), [state](const auto &system) {
+                      return system.get() == state->GetStatesSystem();
+                  });
             return known ? state : host;
         }
         CState *next = state->m_pParent ? state->m_pParent : state->m_pReturnState;
@@ -1436,6 +1685,10 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
 
 void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdit *edit)
 {
+    // Right after TakeText the whole text is lexed from the text given, which holds
+    // every line as characters: no line is widened from the store.
+    const wchar_t *source = first == 0 && !edit ? m_pSource : nullptr;
+    m_pSource = nullptr;
     ++m_nRevision;
     m_nRelexed = 0;
     m_nRelexedChars = 0;
@@ -1452,8 +1705,11 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     size_t sinceKept = 0;
     const int count = int(m_aLines.size());
     const bool inLine = SavesInLine();
+    size_t sourceAt = 0;
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
+        const wchar_t *lineText = source ? source + sourceAt : LexTextOf(line);
+        sourceAt += line.length + (line.hasLineEnd ? 1 : 0);
         // The edit's line goes on from a point within it, the regions before that kept;
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
@@ -1471,7 +1727,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
         bool direct = !kept && !compared && !apart && line.regionsCount == 0
-                            && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
+                      && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
         if (direct) {
             line.regionsAt = m_aRegionStore.size();
             m_pCollect = &m_aRegionStore;
@@ -1480,8 +1736,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(LexTextOf(line), line.length, k,
-                            line.hasLineEnd ? kLineFeed : kNoLineEnd);
+        m_tokenizer.SetLine(lineText, line.length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
         m_nRelexedChars += line.length;
         // Points within the line: every so many characters, and where the edit's
@@ -1516,7 +1771,8 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 if (seen->state != current)
                     seen = &EntryOf(current);
             }
-            const CToken *token = seen ? m_tokenizer.Next(seen->runs, seen->marks) : m_tokenizer.Next();
+            const CToken *token
+                = seen ? m_tokenizer.Next(seen->runs, seen->marks) : m_tokenizer.Next();
             if (!token)
                 break;
             CState *failed = current;
@@ -1584,7 +1840,8 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                         m_aRegionStore.push_back(region);
                     }
                 }
-                m_aRegionStore.insert(m_aRegionStore.end(), m_aLineRegions.begin(), m_aLineRegions.end());
+                m_aRegionStore.insert(
+                    m_aRegionStore.end(), m_aLineRegions.begin(), m_aLineRegions.end());
                 m_aLineRegions.clear();
                 m_pCollect = &m_aRegionStore;
                 direct = true;
@@ -1597,14 +1854,17 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 continue;
             while (oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x < pos)
                 ++oldAt;
-            const bool compare = meeting && oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x == pos;
+            const bool compare
+                = meeting && oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x == pos;
             if (!compare && pos < nextPoint) {
                 nextOld = oldAt < m_aOldPoints.size() ? m_aOldPoints[oldAt].x : SIZE_MAX;
                 continue;
             }
-            const size_t closed = direct ? m_aRegionStore.size() - line.regionsAt : m_aLineRegions.size();
+            const size_t closed
+                = direct ? m_aRegionStore.size() - line.regionsAt : m_aLineRegions.size();
             m_aNewPoints.emplace_back();
-            if (!SaveInLine(current, k, uint32_t(pos), uint32_t(prefix + closed), m_aNewPoints.back())) {
+            if (!SaveInLine(
+                    current, k, uint32_t(pos), uint32_t(prefix + closed), m_aNewPoints.back())) {
                 m_aNewPoints.pop_back();
                 continue;
             }
@@ -1647,11 +1907,13 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             const size_t common = std::min(replaced, m_aNewPoints.size());
             std::move(m_aNewPoints.begin(), m_aNewPoints.begin() + std::ptrdiff_t(common), newFrom);
             if (replaced > common)
-                m_aOldPoints.erase(newFrom + std::ptrdiff_t(common), newFrom + std::ptrdiff_t(replaced));
+                m_aOldPoints.erase(newFrom + std::ptrdiff_t(common),
+                                   newFrom + std::ptrdiff_t(replaced));
             else
-                m_aOldPoints.insert(newFrom + std::ptrdiff_t(common),
-                                    std::make_move_iterator(m_aNewPoints.begin() + std::ptrdiff_t(common)),
-                                    std::make_move_iterator(m_aNewPoints.end()));
+                m_aOldPoints.insert(
+                    newFrom + std::ptrdiff_t(common),
+                    std::make_move_iterator(m_aNewPoints.begin() + std::ptrdiff_t(common)),
+                    std::make_move_iterator(m_aNewPoints.end()));
             m_inLinePoints[&line].swap(m_aOldPoints);
             m_aNewPoints.clear();
             m_aOldPoints.clear();
@@ -1664,12 +1926,15 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         if (resuming && !meetLine) {
             // The edit's first line: its points up to the restart, then the new ones;
             // the later ones wait for its last line.
-            m_aNewPoints.insert(m_aNewPoints.begin(), m_aOldPoints.begin(),
+            m_aNewPoints.insert(m_aNewPoints.begin(),
+                                m_aOldPoints.begin(),
                                 m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1);
         } else if (resuming) {
             // The edit's effect reaches the line end: all after the point is new.
-            m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1, m_aOldPoints.end());
-            m_aOldPoints.insert(m_aOldPoints.end(), std::make_move_iterator(m_aNewPoints.begin()),
+            m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1,
+                               m_aOldPoints.end());
+            m_aOldPoints.insert(m_aOldPoints.end(),
+                                std::make_move_iterator(m_aNewPoints.begin()),
                                 std::make_move_iterator(m_aNewPoints.end()));
             m_aNewPoints.swap(m_aOldPoints);
             m_aOldPoints.clear();
@@ -1691,8 +1956,12 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_nLastDiffering = k;
         } else if (!kept) {
             if (!compared || m_aLineRegions.size() != line.regionsCount
-                || !std::equal(m_aLineRegions.begin(), m_aLineRegions.end(), RegionsOf(line),
-                               [this](const SKeptRegion &a, const SKeptRegion &b) { return SameRegion(a, b); })) {
+                || !std::equal(m_aLineRegions.begin(),
+                               m_aLineRegions.end(),
+                               RegionsOf(line),
+                               [this](const SKeptRegion &a, const SKeptRegion &b) {
+                                   return SameRegion(a, b);
+                               })) {
                 StoreRegions(line, m_aLineRegions);
                 m_nLastDiffering = k;
             }
@@ -1700,9 +1969,8 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         if (k + 1 < count) {
             // A language left for another one's state may have changed that one too.
             if (current) {
-                const SFlagEntry &ending = m_pFlagEntry->state == current
-                                               ? *m_pFlagEntry
-                                               : m_aFlags[SlotOf(current)];
+                const SFlagEntry &ending
+                    = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
             sinceKept += line.length + 1;
@@ -1757,12 +2025,84 @@ void CParseDriver::ReleaseScratch()
     m_pLexText.reset();
     m_nLexRoom = 0;
     m_pSpareSet.reset();
-
 }
 
-void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text)
+void CParseDriver::Replace(const CTextPoint &first,
+                           const CTextPoint &second,
+                           const std::wstring &text)
 {
     RunPass(ReplaceText(first, second, text));
+}
+
+bool CParseDriver::SplitInPlace(const CTextPoint &first,
+                                const CTextPoint &second,
+                                const std::wstring &text,
+                                std::vector<LinePtr> &fresh,
+                                std::wstring &headText,
+                                std::wstring &tailText)
+{
+    // The first new line is the first line's head, the last one the last line's tail:
+    // both keep their text where it is (a long line is not copied for a line break);
+    // what the edit puts after the head and before the tail is added to them after.
+    SLine *head = m_aLines[size_t(first.y)];
+    SLine *tail = m_aLines[size_t(second.y)];
+    const size_t headUnit = head->wide ? sizeof(wchar_t) : 1;
+    const size_t tailUnit = tail->wide ? sizeof(wchar_t) : 1;
+    const size_t tailLength = tail->length - size_t(second.x);
+    const size_t firstFeed = text.find(L'\n');
+    if (firstFeed == std::wstring::npos) {
+        // Joined: the two pieces follow each other in the store as one line would.
+        const bool joins = first.y < second.y && head->wide == tail->wide
+                           && head->offset + size_t(first.x) * headUnit
+                                  == tail->offset + size_t(second.x) * tailUnit
+                           && (head->wide || size_t(first.x) + tailLength <= kLongLine);
+        if (!joins)
+            return false;
+        LinePtr line = NewLine([] { return size_t(1); });
+        line->offset = head->offset;
+        line->wide = head->wide;
+        line->length = uint32_t(size_t(first.x) + tailLength);
+        line->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(line);
+        headText = text;
+        tailText.clear();
+    } else {
+        const size_t lastFeed = text.rfind(L'\n');
+        // The lines between, made while the replaced lines are still whole (making
+        // room moves them about).
+        std::vector<LinePtr> middle;
+        if (lastFeed > firstFeed) {
+            middle = Split(text.substr(firstFeed + 1, lastFeed - firstFeed));
+            FreeLine(middle.back());
+            middle.pop_back();
+        }
+        head = m_aLines[size_t(first.y)];
+        tail = m_aLines[size_t(second.y)];
+        LinePtr front = NewLine([] { return size_t(2); });
+        front->offset = head->offset;
+        front->wide = head->wide;
+        front->length = uint32_t(first.x);
+        front->hasLineEnd = true;
+        LinePtr back = NewLine([] { return size_t(1); });
+        back->offset = tail->offset + size_t(second.x) * tailUnit;
+        back->wide = tail->wide;
+        back->length = uint32_t(tailLength);
+        back->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(front);
+        fresh.insert(fresh.end(), middle.begin(), middle.end());
+        fresh.push_back(back);
+        headText = text.substr(0, firstFeed);
+        tailText = text.substr(lastFeed + 1);
+    }
+    // The lines between were counted as they were made.
+    m_nLiveChars += BytesOf(*fresh.front()) + (fresh.size() > 1 ? BytesOf(*fresh.back()) : 0);
+    // The replaced lines' text is the pieces' now: freeing them gives back none of it.
+    for (int y = first.y; y <= second.y; ++y) {
+        SLine &replaced = *m_aLines[size_t(y)];
+        m_nLiveChars -= BytesOf(replaced);
+        replaced.length = 0;
+    }
+    return true;
 }
 
 SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
@@ -1805,16 +2145,22 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // A long line that keeps points within it is lexed again from the last one before
     // the edit that the lexing had not yet looked beyond.
     SInLineEdit inLineEdit;
-    const bool fromPoint = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
+    const bool fromPoint
+        = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
     std::vector<LinePtr> fresh;
+    // What a replacement made of the replaced lines' pieces adds to its first and last
+    // lines once they are in the list.
+    std::wstring headText;
+    std::wstring tailText;
     if (inLine) {
-        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
-    } else {
-        // The replaced lines' text with the edit made, put together in one piece: a
-        // line break typed into a long line copies it once.
+        ReplaceInLine(
+            *m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
+    } else if (!SplitInPlace(first, second, text, fresh, headText, tailText)) {
+        // The replaced lines' text with the edit made, put together in one piece.
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
         std::wstring replaced;
-        replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length - size_t(second.x) + 1);
+        replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length
+                         - size_t(second.x) + 1);
         AppendText(CTextPoint(0, first.y), first, replaced);
         replaced += text;
         AppendText(second,
@@ -1843,6 +2189,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             FreeLine(fresh.back());
             fresh.pop_back();
         }
+    }
+    if (!inLine) {
         fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
         m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
     }
@@ -1918,9 +2266,19 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
         if (freshCount < oldCount)
             m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
-        else if (freshCount > oldCount)
-            m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+        else if (freshCount > oldCount) {
+            // The list of a large text grows by a little, not by as much again.
+            const size_t lines = m_aLines.size() + size_t(freshCount - oldCount);
+            if (lines > m_aLines.capacity())
+                m_aLines.reserve(lines + lines / 32 + 64);
+            m_aLines.insert(
+                m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+        }
     }
+    if (!tailText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y + freshCount - 1)], 0, 0, tailText, true);
+    if (!headText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(first.x), headText, true);
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);
@@ -2017,7 +2375,8 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     m_order.styleBits.resize(m_aStyles.size());
     for (size_t style = 0; style < m_aStyles.size(); ++style) {
         const SOrder::SStyle &info = m_order.classes[style];
-        m_order.styleBits[style] = info.neutral ? SOrder::LanguageBit(-1) : SOrder::LanguageBit(info.language);
+        m_order.styleBits[style]
+            = info.neutral ? SOrder::LanguageBit(-1) : SOrder::LanguageBit(info.language);
     }
     const size_t lines = m_aLines.size();
     // Every line's entries are written below.
@@ -2063,7 +2422,8 @@ const CParseDriver::SOrder &CParseDriver::Order() const
                 } else {
                     const SWideRegion &wide = m_aWideRegions[x];
                     if (wide.start.y != 0) {
-                        late.push_back({StartOf(region, int(y)), uint64_t(y) << 32 | i, region, int(y)});
+                        late.push_back(
+                            {StartOf(region, int(y)), uint64_t(y) << 32 | i, region, int(y)});
                         continue;
                     }
                     x = uint32_t(wide.start.x);
@@ -2083,12 +2443,15 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         }
     });
     for (size_t chunk = 1; chunk < stretches.size(); ++chunk) {
-        m_order.late.insert(m_order.late.end(), stretches[chunk].late.begin(), stretches[chunk].late.end());
-        m_order.unsorted.insert(m_order.unsorted.end(), stretches[chunk].unsorted.begin(),
+        m_order.late.insert(
+            m_order.late.end(), stretches[chunk].late.begin(), stretches[chunk].late.end());
+        m_order.unsorted.insert(m_order.unsorted.end(),
+                                stretches[chunk].unsorted.begin(),
                                 stretches[chunk].unsorted.end());
     }
     for (size_t i = 0; i < m_aFinal.size(); ++i)
-        m_order.late.push_back({StartOf(m_aFinal[i], 0), uint64_t(lines) << 32 | i, m_aFinal[i], 0});
+        m_order.late.push_back(
+            {StartOf(m_aFinal[i], 0), uint64_t(lines) << 32 | i, m_aFinal[i], 0});
     std::sort(m_order.late.begin(), m_order.late.end(), [](const SLate &a, const SLate &b) {
         return a.start < b.start || (!(b.start < a.start) && a.order < b.order);
     });
@@ -2108,16 +2471,24 @@ size_t CParseDriver::GetOrderStretches() const
     return ChunkCount(m_aLines.size(), kLinesAStretch);
 }
 
-std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
-                                                     bool dropEmpty) const
+std::vector<SRegion>
+CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                bool dropEmpty) const
 {
     std::vector<SRegion> regions;
-    ForEachOrderedRegion(take, [&regions](const SRegion &region) { regions.push_back(region); }, dropEmpty);
+    ForEachOrderedRegion(
+        take, [&regions](const SRegion &region) { regions.push_back(region); }, dropEmpty);
+    // Callers keep the list (a semantic layer's records): not the room it grew by.
+    if (regions.capacity() > regions.size() + regions.size() / 4 + 64)
+        regions.shrink_to_fit();
     return regions;
 }
 
-std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
-                                                     bool dropEmpty, size_t first, size_t last) const
+std::vector<SRegion>
+CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                bool dropEmpty,
+                                size_t first,
+                                size_t last) const
 {
     std::vector<SRegion> regions;
     last = std::min(last, m_aLines.size());
@@ -2128,13 +2499,18 @@ std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(co
         taken[style] = take(m_aStyles[style].first) ? 1 : 0;
     const char *takes = taken.data();
     // The last lines take the regions the end of the text closed too.
-    WalkStretch(Order(), [takes](uint32_t style) { return takes[style] != 0; },
-                [&](const SKeptRegion &kept, int line) {
-                    const SRegion region = Expand(kept, line);
-                    if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
-                        regions.push_back(region);
-                },
-                [](size_t) { return false; }, first, last, last == m_aLines.size());
+    WalkStretch(
+        Order(),
+        [takes](uint32_t style) { return takes[style] != 0; },
+        [&](const SKeptRegion &kept, int line) {
+            const SRegion region = Expand(kept, line);
+            if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                regions.push_back(region);
+        },
+        [](size_t) { return false; },
+        first,
+        last,
+        last == m_aLines.size());
     return regions;
 }
 
@@ -2147,23 +2523,29 @@ bool CParseDriver::ForEachPiece(const CTextPoint &from, const CTextPoint &to, Pi
     for (int y = std::max(0, from.y); y <= std::min(to.y, last); ++y) {
         const SLine &line = *m_aLines[size_t(y)];
         const size_t a = y == from.y ? size_t(std::max(0, std::min(from.x, int(line.length)))) : 0;
-        const size_t b = y == to.y ? size_t(std::max(0, std::min(to.x, int(line.length)))) : line.length;
+        const size_t b
+            = y == to.y ? size_t(std::max(0, std::min(to.x, int(line.length)))) : line.length;
         if (!piece(line, a, b, y < to.y && line.hasLineEnd))
             return false;
     }
     return true;
 }
 
-void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
+void CParseDriver::AppendText(const CTextPoint &from,
+                              const CTextPoint &to,
+                              std::wstring &text) const
 {
     ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             const size_t at = text.size();
             text.resize(at + (b - a));
             if (line.wide)
-                CopyBytes(&text[at], m_pChars.get() + line.offset + a * sizeof(wchar_t), (b - a) * sizeof(wchar_t));
+                CopyBytes(&text[at],
+                          m_pChars.get() + line.offset + a * sizeof(wchar_t),
+                          (b - a) * sizeof(wchar_t));
             else
-                std::copy(m_pChars.get() + line.offset + a, m_pChars.get() + line.offset + b, &text[at]);
+                std::copy(
+                    m_pChars.get() + line.offset + a, m_pChars.get() + line.offset + b, &text[at]);
         }
         if (lineFeed)
             text += L'\n';
@@ -2176,10 +2558,12 @@ bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c
     return !ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             if (line.wide) {
-                const wchar_t *chars = reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
+                const wchar_t *chars
+                    = reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
                 if (std::find(chars + a, chars + b, c) != chars + b)
                     return false;
-            } else if (uint32_t(c) <= 0xFF && std::memchr(m_pChars.get() + line.offset + a, int(c), b - a)) {
+            } else if (uint32_t(c) <= 0xFF
+                       && std::memchr(m_pChars.get() + line.offset + a, int(c), b - a)) {
                 return false;
             }
         }
@@ -2196,8 +2580,10 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
     return m_aAreas;
 }
 
-std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from, const CTextPoint &to,
-                                                      const std::wstring &language, bool &others) const
+std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from,
+                                                      const CTextPoint &to,
+                                                      const std::wstring &language,
+                                                      bool &others) const
 {
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
@@ -2239,7 +2625,8 @@ void CParseDriver::MakeAreas() const
                     if (kept.Style() != kWide && !areas.empty()) {
                         // Most regions: a token on its line in the language of the area.
                         const SOrder::SStyle &style = styles[kept.Style()];
-                        if (kept.Length() > 0 && (style.language == areas.back().language || style.neutral)) {
+                        if (kept.Length() > 0
+                            && (style.language == areas.back().language || style.neutral)) {
                             const CTextPoint end(int(kept.StartX() + kept.Length()), line);
                             if (areas.back().end < end)
                                 areas.back().end = end;
@@ -2264,7 +2651,8 @@ void CParseDriver::MakeAreas() const
                 },
                 [&](size_t line) {
                     // A line wholly in the language of the area only moves its end.
-                    if (areas.empty() || (order.languages[line] & ~within[size_t(areas.back().language)]))
+                    if (areas.empty()
+                        || (order.languages[line] & ~within[size_t(areas.back().language)]))
                         return false;
                     if (areas.back().end < order.ends[line])
                         areas.back().end = order.ends[line];
@@ -2335,8 +2723,19 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
         const SKeptRegion *own = RegionsOf(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i)
-            regions.push_back(Expand(own[i], line));
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            // Mostly a region within the line: made in place.
+            const SKeptRegion kept = own[i];
+            if (kept.Style() == kWide) {
+                regions.push_back(Expand(kept, line));
+                continue;
+            }
+            const auto &style = m_aStyles[kept.Style()];
+            regions.emplace_back(CTextPoint(int(kept.StartX()), line),
+                                 CTextPoint(int(kept.StartX() + kept.Length()), line),
+                                 style.first,
+                                 style.second);
+        }
     }
     if (withFinal) {
         for (const SKeptRegion &region : m_aFinal)
@@ -2378,6 +2777,13 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
         m_nPassEdits = 0;
         return;
     }
+    // What the pass's walks in document order needed is not kept after it: the next
+    // change makes it again anyway, and a large text's is a few bytes a line.
+    struct SRelease
+    {
+        const CParseDriver &driver;
+        ~SRelease() { driver.m_order = SOrder(); }
+    } release{*this};
     if (wholeText) {
         Deliver(change, nullptr);
         return;
@@ -2410,7 +2816,10 @@ bool CParseDriver::RunColourPass(int firstLine, int lastLine)
     if (m_aHandlers.empty())
         return true;
     // The slices together paint the whole text, also for a colouriser new to it.
-    Deliver(SDocChange(), [this, firstLine, lastLine]() { return RegionsOfLines(firstLine, lastLine); }, true);
+    Deliver(
+        SDocChange(),
+        [this, firstLine, lastLine]() { return RegionsOfLines(firstLine, lastLine); },
+        true);
     return true;
 }
 
@@ -2431,8 +2840,9 @@ void CParseDriver::Guarded(SPassHandler &entry, const char *step, Call &&call)
     // The others go on; this one may have lost its footing and is not called again
     // before the next pass.
     entry.out = true;
-    Base::Trace(QStringLiteral("region handler %1 failed in %2 (%3): skipped for the rest of the pass")
-                    .arg(QString::fromStdWString(entry.name), QLatin1String(step), message));
+    Base::Trace(
+        QStringLiteral("region handler %1 failed in %2 (%3): skipped for the rest of the pass")
+            .arg(QString::fromStdWString(entry.name), QLatin1String(step), message));
 }
 
 void CParseDriver::Deliver(const SDocChange &change,
@@ -2471,7 +2881,9 @@ void CParseDriver::Deliver(const SDocChange &change,
     std::vector<SPassHandler *> wholeTakers;
     for (SPassHandler &entry : pass.handlers) {
         const bool isNew = std::find(fresh.begin(), fresh.end(), entry.handler) != fresh.end();
-        Guarded(entry, "Begin", [&]() { entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader); });
+        Guarded(entry, "Begin", [&]() {
+            entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader);
+        });
         if (!entry.taking || entry.out)
             continue;
         const bool colorizer = IsColorizer(entry.handler);
@@ -2484,7 +2896,9 @@ void CParseDriver::Deliver(const SDocChange &change,
     if (m_aPasses.size() > 1)
         m_lastColoured.whole = true;
     const auto dropOut = [](std::vector<SPassHandler *> &active) {
-        active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
+        active.erase(std::remove_if(active.begin(),
+                                    active.end(),
+                                    [](const SPassHandler *entry) { return entry->out; }),
                      active.end());
     };
     // Regions are made only for handlers still in the pass (a call may have taken one out).
@@ -2510,7 +2924,8 @@ void CParseDriver::Deliver(const SDocChange &change,
         }
     };
     feed(partialTakers, partial);
-    feed(wholeTakers, [this]() { return GetOrderedRegions([](const ISynRegion *) { return true; }, false); });
+    feed(wholeTakers,
+         [this]() { return GetOrderedRegions([](const ISynRegion *) { return true; }, false); });
     for (SPassHandler &entry : pass.handlers)
         Guarded(entry, "End", [&]() { entry.handler->End(); });
     for (SPassHandler &entry : pass.handlers)

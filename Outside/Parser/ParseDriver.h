@@ -31,15 +31,28 @@ struct SLanguageArea
     CTextPoint end;
 };
 
+class CParseDriver;
+
 // The document's "IReader": the text the driver holds, read again after each change.
+// Over a driver it reads the lines where the driver keeps them: a range costs what it
+// holds, not the text. A text with carriage returns (which the reader drops, a lone
+// one ending its line) is read through a copy, dropped at the next change.
 class CDocReader final : public IReader
 {
 public:
+    // The driver to read, after whatever has to happen before the first read after a
+    // change (null for none to read).
+    using Store = std::function<const CParseDriver *()>;
+
     explicit CDocReader(std::function<std::wstring()> source);
+    explicit CDocReader(Store store);
 
     // The next read takes the text from the source again; the copy read so far goes.
     void Invalidate();
-    void SetSource(std::function<std::wstring()> source) { m_source = std::move(source); }
+    // Reads the source's text from the next read on (null for none).
+    void SetSource(std::function<std::wstring()> source);
+    // Reads the driver the store gives from the next read on.
+    void SetStore(Store store);
 
     void InitComponent(IGRDocument *) override {}
     std::wstring GetComponentName() override { return L"IReader"; }
@@ -59,12 +72,28 @@ public:
     void Release() override {}
     Base::CTextPoint GetEndPos() const override;
 
+    // Whether the text is read through a whole copy of it (for the tests).
+    bool HoldsCopy() const { return m_eMode == Copy; }
+
 private:
+    enum EMode { Stale, Copy, Direct };
+    // Takes the text afresh when a change came since the last read: the driver to read
+    // in place, or null when the copy holds the text.
+    const CParseDriver *Live() const;
     CSimpleReader &Current() const;
+    // The length of a line of the driver, its line feed included.
+    int LineLength(const CParseDriver &driver, int line) const;
+    wchar_t CharAt(const CParseDriver &driver, int x, int y) const;
 
     std::function<std::wstring()> m_source;
+    Store m_store;
     mutable CSimpleReader m_reader;
-    mutable bool m_bStale = true;
+    mutable EMode m_eMode = Stale;
+    mutable const CParseDriver *m_pDriver = nullptr;
+    mutable uint64_t m_nRevision = 0;
+    // The position as the walking reader keeps it, when reading in place.
+    mutable int m_x = -1;
+    mutable int m_y = 0;
 };
 
 class CParseDriver : public IParser
@@ -102,7 +131,8 @@ public:
     void LoadText(const std::wstring &text);
     // Gives the change of this one edit: an insertion or a deletion, a whole-document
     // change for a replacement.
-    SDocChange ReplaceText(const CTextPoint &first, const CTextPoint &second, const std::wstring &text);
+    SDocChange
+    ReplaceText(const CTextPoint &first, const CTextPoint &second, const std::wstring &text);
     // The change for a pass over the edits made since the last pass: the edit's own
     // when exactly one insertion or deletion was made, else a whole-document change.
     const SDocChange &GetPassChange() const { return m_passChange; }
@@ -146,7 +176,8 @@ public:
     // Without its line feed; -1 for no line.
     int GetLineLength(int line) const
     {
-        return line < 0 || size_t(line) >= m_aLines.size() ? -1 : int(m_aLines[size_t(line)]->length);
+        return line < 0 || size_t(line) >= m_aLines.size() ? -1
+                                                           : int(m_aLines[size_t(line)]->length);
     }
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
@@ -158,8 +189,10 @@ public:
                                            bool dropEmpty) const;
     // The same of the regions starting on the lines first..last-1 only: a stretch of
     // GetOrderedRegions as it is, walked in the time those lines take.
-    std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take, bool dropEmpty,
-                                           size_t first, size_t last) const;
+    std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                           bool dropEmpty,
+                                           size_t first,
+                                           size_t last) const;
     // The same handed to fn one by one.
     void ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
                               const std::function<void(const SRegion &)> &fn,
@@ -173,7 +206,10 @@ public:
     // order within a stretch; stretch after stretch they follow the text. fn runs on
     // several threads at once (one a stretch); take is asked on this one, before.
     template<typename TakeKind, typename Fn>
-    void VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn, bool dropEmpty) const;
+    void VisitOrderedRegionsInStretches(size_t stretches,
+                                        const TakeKind &take,
+                                        Fn &&fn,
+                                        bool dropEmpty) const;
     // The text from..to (positions of the current text), line feeds included, as stored:
     // a UTF-16 unit a wchar_t, so that its length is the columns it spans (a character
     // beyond U+FFFF is two, as in the editor). Texts taken in hold a character a wchar_t.
@@ -207,8 +243,10 @@ public:
     std::vector<SLanguageArea> GetAreas() const;
     // Those of them that hold some of from..to, and whether an area of another language
     // than that one is anywhere in the text; read where the areas are kept.
-    std::vector<SLanguageArea> GetAreasOver(const CTextPoint &from, const CTextPoint &to,
-                                            const std::wstring &language, bool &others) const;
+    std::vector<SLanguageArea> GetAreasOver(const CTextPoint &from,
+                                            const CTextPoint &to,
+                                            const std::wstring &language,
+                                            bool &others) const;
     // The language of the region holding the position; at the end of the text the one
     // the text goes on in there (that of the text before it, the host's after a language
     // that ended there); the host's when none is known.
@@ -294,7 +332,9 @@ private:
     {
         if (kept.Style() == kWide)
             return m_aWideRegions[kept.StartX()];
-        return {CTextPoint(int(kept.StartX()), 0), CTextPoint(int(kept.StartX() + kept.Length()), 0), kept.Style()};
+        return {CTextPoint(int(kept.StartX()), 0),
+                CTextPoint(int(kept.StartX() + kept.Length()), 0),
+                kept.Style()};
     }
     // Whether two kept regions are the same region (wide ones by what they hold).
     bool SameRegion(const SKeptRegion &a, const SKeptRegion &b) const
@@ -308,7 +348,9 @@ private:
         const SWideRegion region = Unpack(kept);
         const auto &style = m_aStyles[region.style];
         return SRegion(CTextPoint(region.start.x, region.start.y + line),
-                       CTextPoint(region.end.x, region.end.y + line), style.first, style.second);
+                       CTextPoint(region.end.x, region.end.y + line),
+                       style.first,
+                       style.second);
     }
     uint32_t StyleNumber(ISynRegion *kind, int context)
     {
@@ -316,7 +358,9 @@ private:
         // slot.
         if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
             return m_lastKind.number;
-        SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 56];
+        SKindSlot &slot
+            = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
+                           >> 56];
         if (slot.kind == kind && slot.context == context && slot.number) {
             m_lastKind = slot;
             return slot.number;
@@ -402,8 +446,7 @@ private:
     };
     // wanted: about how many more lines are due soon, the size of a new block (asked
     // only when one is made).
-    template<typename Wanted>
-    LinePtr NewLine(Wanted wanted)
+    template<typename Wanted> LinePtr NewLine(Wanted wanted)
     {
         // Inline: the text's lines are mostly made one after another in a block.
         if (m_aFreeLines.empty() && m_nSlotsLeft > 0) {
@@ -420,8 +463,14 @@ private:
     // The line's checkpoint, made (as the text's start) when it has none.
     SCheckpoint &CheckpointOf(SLine &line);
     void DropCheckpoint(SLine &line);
-    bool HasCheckpoint(int line) const { return m_aLines[size_t(line)]->checkpoint != kNoCheckpoint; }
-    const SCheckpoint &StartOf(int line) const { return m_aCheckpoints[m_aLines[size_t(line)]->checkpoint]; }
+    bool HasCheckpoint(int line) const
+    {
+        return m_aLines[size_t(line)]->checkpoint != kNoCheckpoint;
+    }
+    const SCheckpoint &StartOf(int line) const
+    {
+        return m_aCheckpoints[m_aLines[size_t(line)]->checkpoint];
+    }
     // The characters a line start keeps a checkpoint after at least, since the one
     // kept before: an edit re-lexes from the nearest one before it and stops at a later
     // one that is in step.
@@ -515,7 +564,9 @@ private:
     // restart on the first line and the old points (the last line's after the edit)
     // in m_aOldPoints, moved for the new text; false when the first line keeps no
     // point the edit leaves as it was.
-    bool PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+    bool PrepareInLineEdit(const CTextPoint &first,
+                           const CTextPoint &second,
+                           const CTextPoint &newEnd,
                            SInLineEdit &edit);
     // The regions of the lines an edit replaces: those before the restart for the first
     // new line, and the old last line's for the last new one.
@@ -581,7 +632,8 @@ private:
         static constexpr int kNeutralBit = 63;
         static uint64_t LanguageBit(int language)
         {
-            return uint64_t(1) << (language < 0 ? kNeutralBit : std::min(language, kNeutralBit - 1));
+            return uint64_t(1) << (language < 0 ? kNeutralBit
+                                                : std::min(language, kNeutralBit - 1));
         }
         // Per style, its language's bit.
         std::vector<uint64_t> styleBits;
@@ -603,8 +655,13 @@ private:
     // The same over the lines first..last-1 and the late regions that start on them
     // (and, for the last stretch, after them).
     template<typename Take, typename Fn, typename Skip>
-    void WalkStretch(const SOrder &order, const Take &take, Fn &&fn, const Skip &skip, size_t first,
-                     size_t last, bool toTheEnd) const;
+    void WalkStretch(const SOrder &order,
+                     const Take &take,
+                     Fn &&fn,
+                     const Skip &skip,
+                     size_t first,
+                     size_t last,
+                     bool toTheEnd) const;
     // Calls piece(line, a, b, lineFeed) for the columns a..b of each line of the text
     // from..to (lineFeed when the line's feed belongs to it) until it answers false;
     // false when it did.
@@ -642,15 +699,19 @@ private:
     std::vector<SPass *> m_aPasses;
     // Calls the handler's step unless it is out of the pass; one that throws is named in
     // the trace and is out of the pass from then on.
-    template<typename Call>
-    static void Guarded(SPassHandler &entry, const char *step, Call &&call);
-    std::vector<LinePtr> Split(const std::wstring &text);
+    template<typename Call> static void Guarded(SPassHandler &entry, const char *step, Call &&call);
+    // With supplementary, sets it when a line holds a character beyond U+FFFF (the
+    // lines then hold it as one unit: the text must be split as units).
+    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text
     // left behind.
     void GiveBackRoom();
-    static size_t BytesOf(const SLine &line) { return line.length * (line.wide ? sizeof(wchar_t) : 1); }
+    static size_t BytesOf(const SLine &line)
+    {
+        return line.length * (line.wide ? sizeof(wchar_t) : 1);
+    }
     // The line's text for the tokenizer: in place for a line of characters, widened
     // into the driver's buffer for a line of bytes.
     const wchar_t *LexTextOf(const SLine &line);
@@ -662,16 +723,34 @@ private:
     // when it has to grow.
     void MakeRoom(size_t extra);
     SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
-    const SKeptRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    const SKeptRegion *RegionsOf(const SLine &line) const
+    {
+        return m_aRegionStore.data() + line.regionsAt;
+    }
     // Replaces from..to of the line's text (no line feed in text).
-    void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions = false);
+    void ReplaceInLine(
+        SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions = false);
     // Forgets the line's regions (freeing their room when they end the store).
     void DropRegions(SLine &line);
     // Stores the line's regions; the same for the region store as MakeRoom.
     void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
+    // Bytes of the character store kept free for edits beside a small share of it.
+    static constexpr size_t kEditRoom = 128;
+    // Cuts the stores to what the text holds once a whole text is lexed; edits make
+    // room from then on.
     void KeepRoomForEdits();
+    // The new lines of a replacement that breaks or joins lines, made of the replaced
+    // lines' pieces where they are kept, and what is to be added after the first one's
+    // head and before the last one's tail; false when the pieces cannot be kept.
+    bool SplitInPlace(const CTextPoint &first,
+                      const CTextPoint &second,
+                      const std::wstring &text,
+                      std::vector<LinePtr> &fresh,
+                      std::wstring &headText,
+                      std::wstring &tailText);
+    bool m_bRoomForEdits = true;
 
     std::unique_ptr<CSink> m_pSink;
     CRegionMaker m_maker;
@@ -705,6 +784,9 @@ private:
     size_t m_nLiveChars = 0;
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;
+    // The text TakeText has just split (its lines as characters, line feeds between),
+    // for the lexing that follows; null once that began.
+    const wchar_t *m_pSource = nullptr;
     size_t m_nLexRoom = 0;
     std::vector<SKeptRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
@@ -818,8 +900,13 @@ private:
 };
 
 template<typename Take, typename Fn, typename Skip>
-void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, const Skip &skip, size_t first,
-                               size_t last, bool toTheEnd) const
+void CParseDriver::WalkStretch(const SOrder &order,
+                               const Take &take,
+                               Fn &&fn,
+                               const Skip &skip,
+                               size_t first,
+                               size_t last,
+                               bool toTheEnd) const
 {
     // Ties keep the order of closing, as a stable sort by start would.
     // Lines with no language of the styles taken are passed over whole.
@@ -829,8 +916,11 @@ void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, c
     const std::vector<SLate> &late = order.late;
     // The late regions that start on the stretch's lines.
     auto lateFrom = [&late](size_t line) {
-        return size_t(std::lower_bound(late.begin(), late.end(), line,
-                                       [](const SLate &region, size_t y) { return size_t(region.start.y) < y; })
+        return size_t(std::lower_bound(
+                          late.begin(),
+                          late.end(),
+                          line,
+                          [](const SLate &region, size_t y) { return size_t(region.start.y) < y; })
                       - late.begin());
     };
     size_t next = first == 0 ? 0 : lateFrom(first);
@@ -842,7 +932,8 @@ void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, c
     // order.
     auto lateBefore = [&](const CTextPoint &start, uint64_t at) {
         while (next < lateEnd
-               && (late[next].start < start || (!(start < late[next].start) && late[next].order < at))) {
+               && (late[next].start < start
+                   || (!(start < late[next].start) && late[next].order < at))) {
             if (take(styleOf(late[next].kept)))
                 fn(late[next].kept, late[next].line);
             ++next;
@@ -854,8 +945,9 @@ void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, c
         uint32_t index;
     };
     std::vector<SOwn> own;
-    size_t unsorted = size_t(std::lower_bound(order.unsorted.begin(), order.unsorted.end(), uint32_t(first))
-                             - order.unsorted.begin());
+    size_t unsorted
+        = size_t(std::lower_bound(order.unsorted.begin(), order.unsorted.end(), uint32_t(first))
+                 - order.unsorted.begin());
     for (size_t y = first; y < last; ++y) {
         const SLine &stored = *m_aLines[y];
         const SKeptRegion *kept = RegionsOf(stored);
@@ -901,7 +993,8 @@ void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, c
                 own.push_back({x, uint32_t(i)});
         }
         if (!inOrder)
-            std::stable_sort(own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
+            std::stable_sort(
+                own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
         for (const SOwn &region : own) {
             lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
             fn(kept[region.index], int(y));
@@ -931,7 +1024,9 @@ void CParseDriver::VisitOrderedRegions(const TakeKind &take, Fn &&fn, bool dropE
 }
 
 template<typename TakeKind, typename Fn>
-void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn,
+void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches,
+                                                  const TakeKind &take,
+                                                  Fn &&fn,
                                                   bool dropEmpty) const
 {
     std::vector<char> taken(m_aStyles.size());
@@ -941,13 +1036,18 @@ void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches, const TakeKi
     const SOrder &order = Order();
     const size_t lines = m_aLines.size();
     RunInChunks(lines, stretches, [&](size_t stretch, size_t first, size_t last) {
-        WalkStretch(order, [takes](uint32_t style) { return takes[style] != 0; },
-                    [&](const SKeptRegion &kept, int line) {
-                        const SRegion region = Expand(kept, line);
-                        if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
-                            fn(stretch, region);
-                    },
-                    [](size_t) { return false; }, first, last, stretch + 1 == stretches);
+        WalkStretch(
+            order,
+            [takes](uint32_t style) { return takes[style] != 0; },
+            [&](const SKeptRegion &kept, int line) {
+                const SRegion region = Expand(kept, line);
+                if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                    fn(stretch, region);
+            },
+            [](size_t) { return false; },
+            first,
+            last,
+            stretch + 1 == stretches);
     });
 }
 

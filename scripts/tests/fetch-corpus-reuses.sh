@@ -4,39 +4,10 @@
 # package again is reused as it stands, another package replaces a folder the script
 # made, and a look-alike marker the script did not write is refused.
 set -u
-script=$(dirname "$0")/../fetch-php-corpus.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-check() {
-    if ! eval "$2"; then
-        echo "FAIL: $1"
-        status=1
-    fi
-}
-
+. "$(dirname "$0")/corpus-fixture.sh"
 # Two packages, each with one PHP file.
-mkdir "$work/debs"
-for name in corpusa corpusb; do
-    mkdir -p "$work/src/$name/DEBIAN" "$work/src/$name/usr/share/$name"
-    printf 'Package: %s\nVersion: 1.0\nArchitecture: all\nMaintainer: nobody <nobody@localhost>\nDescription: test corpus\n' \
-        "$name" >"$work/src/$name/DEBIAN/control"
-    printf '<?php echo "%s";\n' "$name" >"$work/src/$name/usr/share/$name/index.php"
-    dpkg-deb --root-owner-group -b "$work/src/$name" "$work/debs/${name}_1.0_all.deb" >/dev/null \
-        || { echo "FAIL: dpkg-deb could not build the fixture"; exit 1; }
-done
-mkdir "$work/bin"
-# "apt-get download NAME" copies the package's file here; a count shows how often it ran.
-cat >"$work/bin/apt-get" <<STUB
-#!/bin/sh
-echo run >>"$work/downloads"
-[ "\$1" = download ] || exit 1
-for last; do :; done
-cp "$work/debs/\${last}_1.0_all.deb" . 2>/dev/null
-STUB
-chmod +x "$work/bin/apt-get"
+corpus_debs corpusa corpusb
 fetch() { PATH="$work/bin:$PATH" "$BASH" "$script" "$@" 2>"$work/err" >/dev/null; }
-downloads() { [ -f "$work/downloads" ] && wc -l <"$work/downloads" || echo 0; }
 
 dest=$work/out/corpus
 check "a fresh folder is filled" 'fetch "$dest" corpusa'

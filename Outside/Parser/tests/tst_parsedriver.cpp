@@ -2,11 +2,11 @@
 // incremental re-lexing after edits, PHP strings and comments against php's own
 // tokenizer, and inputs that must neither crash nor hang the parser.
 
+#include "CountingNew.h"
 #include "Lib/GRBase/SynRegion.h"
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/WebLanguages.h"
-#include "CountingNew.h"
 #include "ParserTestText.h"
 #include "PhpOracle.h"
 
@@ -61,22 +61,37 @@ QString MixedDocument()
     for (int block = 0; block < 12; ++block) {
         text += QStringLiteral("<div class=\"b%1\" id='x'>\n").arg(block);
         text += QStringLiteral("<!-- note %1 -->\n").arg(block);
-        text += QStringLiteral("<style>\n.b%1 { color: red; /* c */ content: \"q\"; }\n</style>\n").arg(block);
-        text += QStringLiteral("<script>\nvar s = 'a' + \"b\"; // js\n/* block */ f(%1);\n</script>\n").arg(block);
-        text += QStringLiteral("<?php\n$v%1 = 'one' . \"two\"; // c\n# hash\n/* multi\n line */\n").arg(block);
-        text += QStringLiteral("$h = <<<EOT\nbody \"x\" 'y'\nEOT;\nif ($v%1) { echo 42; }\n?>\n").arg(block);
+        text += QStringLiteral("<style>\n.b%1 { color: red; /* c */ content: \"q\"; }\n</style>\n")
+                    .arg(block);
+        text += QStringLiteral(
+                    "<script>\nvar s = 'a' + \"b\"; // js\n/* block */ f(%1);\n</script>\n")
+                    .arg(block);
+        text += QStringLiteral("<?php\n$v%1 = 'one' . \"two\"; // c\n# hash\n/* multi\n line */\n")
+                    .arg(block);
+        text += QStringLiteral("$h = <<<EOT\nbody \"x\" 'y'\nEOT;\nif ($v%1) { echo 42; }\n?>\n")
+                    .arg(block);
         text += QStringLiteral("<p>text <?= $v%1 ?> more</p>\n</div>\n").arg(block);
     }
     return text;
 }
 
+// The regions in document order of a fresh parse of the text.
+std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return scratch.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+}
+
 // The same regions in the same order (compared as they are: a long text has many).
 bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SRegion &x, const SRegion &y) {
-        return x.m_ptStart == y.m_ptStart && x.m_ptEnd == y.m_ptEnd && x.m_pKind == y.m_pKind
-               && x.m_nContext == y.m_nContext;
-    });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const SRegion &x, const SRegion &y) {
+            return x.m_ptStart == y.m_ptStart && x.m_ptEnd == y.m_ptEnd && x.m_pKind == y.m_pKind
+                   && x.m_nContext == y.m_nContext;
+        });
 }
 
 // The language areas worked out the plain way: every region, a stable sort by start,
@@ -84,8 +99,9 @@ bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 std::vector<SLanguageArea> PlainAreas(const CParseDriver &driver)
 {
     std::vector<SRegion> regions = driver.GetRegions();
-    std::stable_sort(regions.begin(), regions.end(),
-                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    std::stable_sort(regions.begin(), regions.end(), [](const SRegion &a, const SRegion &b) {
+        return a.m_ptStart < b.m_ptStart;
+    });
     const std::vector<std::wstring> languages = driver.GetLanguages();
     const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
     IStatesRegistry &registry = CStatesRegistry::Get();
@@ -117,14 +133,16 @@ std::vector<SLanguageArea> PlainAreas(const CParseDriver &driver)
 void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
 {
     std::vector<SRegion> sorted = driver.GetRegions();
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SRegion &a, const SRegion &b) {
+        return a.m_ptStart < b.m_ptStart;
+    });
     const auto all = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
     if (!SameRegions(all, sorted))
         QFAIL(qPrintable(where + QStringLiteral(": regions out of document order")));
     std::vector<SRegion> php;
     for (const SRegion &region : sorted) {
-        if (region.m_pKind && region.m_pKind->GetGroup() == L"PHP" && region.m_ptStart < region.m_ptEnd)
+        if (region.m_pKind && region.m_pKind->GetGroup() == L"PHP"
+            && region.m_ptStart < region.m_ptEnd)
             php.push_back(region);
     }
     const auto ownPhp = driver.GetOrderedRegions(
@@ -135,16 +153,20 @@ void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
     const size_t stretches = driver.GetOrderStretches();
     std::vector<std::vector<SRegion>> parts(stretches);
     driver.VisitOrderedRegionsInStretches(
-        stretches, [](const ISynRegion *) { return true; },
-        [&parts](size_t stretch, const SRegion &region) { parts[stretch].push_back(region); }, false);
+        stretches,
+        [](const ISynRegion *) { return true; },
+        [&parts](size_t stretch, const SRegion &region) { parts[stretch].push_back(region); },
+        false);
     std::vector<SRegion> joined;
     for (const std::vector<SRegion> &part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
     if (!SameRegions(joined, sorted))
-        QFAIL(qPrintable(where + QStringLiteral(": regions walked in %1 stretches out of document order").arg(stretches)));
+        QFAIL(qPrintable(where
+                         + QStringLiteral(": regions walked in %1 stretches out of document order")
+                               .arg(stretches)));
     if (Describe(driver.GetAreas()) != Describe(PlainAreas(driver)))
-        QFAIL(qPrintable(where + QStringLiteral(": areas ") + Describe(driver.GetAreas()) + QStringLiteral(" against ")
-                         + Describe(PlainAreas(driver))));
+        QFAIL(qPrintable(where + QStringLiteral(": areas ") + Describe(driver.GetAreas())
+                         + QStringLiteral(" against ") + Describe(PlainAreas(driver))));
     // Texts between region bounds, and the character at each start.
     const QString text = QString::fromStdWString(driver.GetText());
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -264,8 +286,14 @@ private slots:
     void escapedBlankEndsNoString();
     void equalLineStartsShareOneSnapshot();
     void editInLongLineCopiesNoText();
+    void lineBreakInLongLineCopiesNoText_data();
+    void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
+    void passKeepsNoOrderAfter();
     void readerGivesTextWithoutKeepingIt();
+    void readerOverDriverReadsAsWalkingReader_data();
+    void readerOverDriverReadsAsWalkingReader();
+    void readerRangeCostsTheRange();
     void editsInOneLongLine_data();
     void editsInOneLongLine();
     void editsAcrossCharacterWidths();
@@ -280,8 +308,9 @@ void TestParseDriver::areas_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    const QString page = QStringLiteral("<html>\n<style>\nbody { color: red; }\n</style>\n<script>\n"
-                                        "var a = 1;\n</script>\n<p><?php echo $x; ?></p>\n</html>\n");
+    const QString page
+        = QStringLiteral("<html>\n<style>\nbody { color: red; }\n</style>\n<script>\n"
+                         "var a = 1;\n</script>\n<p><?php echo $x; ?></p>\n</html>\n");
     QTest::newRow("style, script and php blocks")
         << page
         << Describe({{L"HTML", {0, 0}, PointOf(page, "<style>", 1, 7)},
@@ -362,17 +391,28 @@ void TestParseDriver::languageAtTheEnd_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("language");
-    QTest::newRow("php left open") << "<?php\n$a = 1;\nstr_" << "PHP";
-    QTest::newRow("php left open, then a line end") << "<?php\nstr_\n" << "PHP";
-    QTest::newRow("php in a line comment") << "<?php // c" << "PHP";
-    QTest::newRow("php in a string") << "<?php $s = 'x" << "PHP";
-    QTest::newRow("after a close tag") << "<p>\n<?php echo 1; ?>" << "HTML";
-    QTest::newRow("after a close tag and a line end") << "<?php echo 1; ?>\n" << "HTML";
-    QTest::newRow("style left open") << "<style>\na { bor" << "CSS";
-    QTest::newRow("script left open") << "<script>\nvar a" << "JS";
-    QTest::newRow("html text") << "<p>text" << "HTML";
-    QTest::newRow("html in a tag") << "<p cla" << "HTML";
-    QTest::newRow("empty") << "" << "HTML";
+    QTest::newRow("php left open") << "<?php\n$a = 1;\nstr_"
+                                   << "PHP";
+    QTest::newRow("php left open, then a line end") << "<?php\nstr_\n"
+                                                    << "PHP";
+    QTest::newRow("php in a line comment") << "<?php // c"
+                                           << "PHP";
+    QTest::newRow("php in a string") << "<?php $s = 'x"
+                                     << "PHP";
+    QTest::newRow("after a close tag") << "<p>\n<?php echo 1; ?>"
+                                       << "HTML";
+    QTest::newRow("after a close tag and a line end") << "<?php echo 1; ?>\n"
+                                                      << "HTML";
+    QTest::newRow("style left open") << "<style>\na { bor"
+                                     << "CSS";
+    QTest::newRow("script left open") << "<script>\nvar a"
+                                      << "JS";
+    QTest::newRow("html text") << "<p>text"
+                               << "HTML";
+    QTest::newRow("html in a tag") << "<p cla"
+                                   << "HTML";
+    QTest::newRow("empty") << ""
+                           << "HTML";
 }
 
 void TestParseDriver::languageAtTheEnd()
@@ -393,7 +433,8 @@ void TestParseDriver::languageAtTheEnd()
     InstallWebLanguages(typed);
     typed.SetText(std::wstring());
     for (wchar_t c : source)
-        typed.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), std::wstring(1, c));
+        typed.Replace(
+            CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), std::wstring(1, c));
     QCOMPARE(typed.GetLanguageAt(end), want);
     // An edit far before the end, after which the lexing is soon back in step, leaves
     // the answer as it was.
@@ -520,9 +561,12 @@ void TestParseDriver::regionsOverManyLines_data()
     const QString lines = QStringLiteral("x\n").repeated(40000);
     const QString blank = QStringLiteral("\n").repeated(40000);
     QTest::newRow("comment open to the end") << QStringLiteral("<?php\n/* ") + lines;
-    QTest::newRow("comment closed at the end") << QStringLiteral("<?php\n/* ") + lines + QStringLiteral("*/ $a;\n");
-    QTest::newRow("statement over blank lines") << QStringLiteral("<?php\n$a") + blank + QStringLiteral("= 1;\n");
-    QTest::newRow("html over blank lines") << QStringLiteral("<p class") + blank + QStringLiteral("=\"a\">text\n");
+    QTest::newRow("comment closed at the end")
+        << QStringLiteral("<?php\n/* ") + lines + QStringLiteral("*/ $a;\n");
+    QTest::newRow("statement over blank lines")
+        << QStringLiteral("<?php\n$a") + blank + QStringLiteral("= 1;\n");
+    QTest::newRow("html over blank lines")
+        << QStringLiteral("<p class") + blank + QStringLiteral("=\"a\">text\n");
 }
 
 void TestParseDriver::regionsOverManyLines()
@@ -540,8 +584,12 @@ void TestParseDriver::regionsOverManyLines()
         std::wstring text;
         int removed;
     };
-    for (const SEdit &edit : {SEdit{20000, L"*/", 0}, SEdit{20000, std::wstring(), 2}, SEdit{39000, L"y", 0},
-                              SEdit{1, L"\n", 0}, SEdit{35000, L"\n\n", 0}, SEdit{2, std::wstring(), 1}}) {
+    for (const SEdit &edit : {SEdit{20000, L"*/", 0},
+                              SEdit{20000, std::wstring(), 2},
+                              SEdit{39000, L"y", 0},
+                              SEdit{1, L"\n", 0},
+                              SEdit{35000, L"\n\n", 0},
+                              SEdit{2, std::wstring(), 1}}) {
         const CTextPoint at(0, edit.line);
         const CTextPoint to = edit.removed ? CTextPoint(edit.removed, edit.line) : at;
         std::wstring before = driver.GetText();
@@ -575,17 +623,17 @@ void TestParseDriver::scriptedEditsMatchScratch()
         const char *insert;
     };
     const SEdit edits[] = {
-        {"<?php", 2, 0, 0, "/* "},          // a comment that swallows the opening tag
-        {"/* <?php", 1, 0, 3, ""},          // and gone again
-        {"'one'", 3, 1, 0, "'"},            // a string closed early
+        {"<?php", 2, 0, 0, "/* "}, // a comment that swallows the opening tag
+        {"/* <?php", 1, 0, 3, ""}, // and gone again
+        {"'one'", 3, 1, 0, "'"},   // a string closed early
         {"'one'", 3, 1, 1, ""},
-        {"EOT;", 4, 0, 4, "EOX;"},          // a heredoc that no longer ends
+        {"EOT;", 4, 0, 4, "EOX;"}, // a heredoc that no longer ends
         {"EOX;", 1, 0, 4, "EOT;"},
-        {"<style>", 5, 0, 8, ""},           // css becomes html text
+        {"<style>", 5, 0, 8, ""}, // css becomes html text
         {".b4 {", 1, 0, 0, "<style>\n"},
-        {"</script>", 7, 0, 9, ""},         // script runs on
+        {"</script>", 7, 0, 9, ""}, // script runs on
         {"f(6);", 1, 5, 0, "\n</script>"},
-        {"?>\n<p>", 2, 0, 2, ""},           // php runs on into html
+        {"?>\n<p>", 2, 0, 2, ""}, // php runs on into html
         {"if ($v2)", 1, 0, 0, "?>"},
         {"<!-- note 8", 1, 0, 0, "\n\n\n"}, // lines in and out
         {"<!-- note 8", 1, -3, 3, ""},
@@ -593,7 +641,8 @@ void TestParseDriver::scriptedEditsMatchScratch()
         {"<div class=\"b10\"", 1, 0, 0, "<?php 'x\ny' ?>\n"},
     };
     for (const SEdit &edit : edits) {
-        const CTextPoint from = PointOf(model, QString::fromLatin1(edit.needle), edit.occurrence, edit.offset);
+        const CTextPoint from
+            = PointOf(model, QString::fromLatin1(edit.needle), edit.occurrence, edit.offset);
         QVERIFY2(from.y >= 0, edit.needle);
         const int at = Offset(model, from);
         const CTextPoint to = EndOf(model.left(at + edit.remove));
@@ -607,9 +656,10 @@ void TestParseDriver::scriptedEditsMatchScratch()
 void TestParseDriver::randomEditsMatchScratch()
 {
     std::mt19937 random(20261217);
-    const QString pieces[] = {"'", "\"", "/*", "*/", "//", "#", "<?php ", "?>", "\n", "<<<EOT\n",
-                              "\nEOT;\n", "<style>", "</style>", "<script>", "</script>",
-                              "<!--", "-->", "\\", "x", " ", "<a href=\"", ">", "$v"};
+    const QString pieces[]
+        = {"'",   "\"",       "/*",       "*/",      "//",         "#",        "<?php ",    "?>",
+           "\n",  "<<<EOT\n", "\nEOT;\n", "<style>", "</style>",   "<script>", "</script>", "<!--",
+           "-->", "\\",       "x",        " ",       "<a href=\"", ">",        "$v"};
     CParseDriver driver;
     InstallWebLanguages(driver);
     QString model = MixedDocument().left(1500);
@@ -630,26 +680,32 @@ void TestParseDriver::documentOrder_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("every language") << MixedDocument();
     // Regions over many lines, and strings that close around what they hold.
-    QTest::newRow("nesting and long regions") << QStringLiteral(
-        "<?php\n/* a\nlong\ncomment */ $s = \"x {$a['k']} ${b} $c->d\";\n$h = <<<EOT\n{$x}\n\nEOT;\n?>\n"
-        "<div title=\"<?= $t ?>\" style=\"color: red\">\n<script>var a = `x ${b} y`;\n</script></div>\n");
-    QTest::newRow("a token past 65535 columns")
-        << QStringLiteral("<?php $a = '") + QStringLiteral("x").repeated(70000) + QStringLiteral("'; $b = [1, 2];\n");
+    QTest::newRow("nesting and long regions")
+        << QStringLiteral("<?php\n/* a\nlong\ncomment */ $s = \"x {$a['k']} ${b} $c->d\";\n$h = "
+                          "<<<EOT\n{$x}\n\nEOT;\n?>\n"
+                          "<div title=\"<?= $t ?>\" style=\"color: red\">\n<script>var a = `x ${b} "
+                          "y`;\n</script></div>\n");
+    QTest::newRow("a token past 65535 columns") << QStringLiteral("<?php $a = '")
+                                                       + QStringLiteral("x").repeated(70000)
+                                                       + QStringLiteral("'; $b = [1, 2];\n");
     QTest::newRow("unclosed at the end") << QStringLiteral("<p>a</p>\n<?php /* open\ncomment\n");
     // Languages taking turns line by line; in PHP code no region reaches over a line end,
     // so whole lines of one language are passed over.
-    QTest::newRow("a language a line") << QStringLiteral(
-        "<p>a</p>\n<p>b</p>\n<?php $a = 1; ?>\n<p>c</p>\n<script>var x = 1;</script>\n<style>a { b: c }</style>\n"
-        "<?php $b = [2]; ?>\n<?php $c = 3; ?>\n<p>d</p>\n");
-    QTest::newRow("markup inside php lines") << QStringLiteral(
-        "<?php\n$a = 1;\n$b = 2; ?><b>x</b><?php $c = 3;\n$d = 4;\n$e = 5; ?><i>y</i><?php\n$f = 6;\n");
+    QTest::newRow("a language a line")
+        << QStringLiteral("<p>a</p>\n<p>b</p>\n<?php $a = 1; ?>\n<p>c</p>\n<script>var x = "
+                          "1;</script>\n<style>a { b: c }</style>\n"
+                          "<?php $b = [2]; ?>\n<?php $c = 3; ?>\n<p>d</p>\n");
+    QTest::newRow("markup inside php lines")
+        << QStringLiteral("<?php\n$a = 1;\n$b = 2; ?><b>x</b><?php $c = 3;\n$d = 4;\n$e = 5; "
+                          "?><i>y</i><?php\n$f = 6;\n");
     QTest::newRow("empty") << QString();
     // Long enough to be read in stretches of lines side by side, with comments and
     // strings over the stretches' ends.
     QString stretches;
     for (int i = 0; i < 5000; ++i)
-        stretches += QStringLiteral("<?php /* a\nb */ $a = [1, (2)];\n$s = \"x\n{$a[0]}\"; ?>\n<div>\n"
-                                    "<style>a { b: c }\n</style><script>var x = `a\nb`;</script>\n</div>\n");
+        stretches += QStringLiteral(
+            "<?php /* a\nb */ $a = [1, (2)];\n$s = \"x\n{$a[0]}\"; ?>\n<div>\n"
+            "<style>a { b: c }\n</style><script>var x = `a\nb`;</script>\n</div>\n");
     QTest::newRow("long enough for stretches") << stretches;
 }
 
@@ -691,14 +747,16 @@ void TestParseDriver::phpAgreesWithTokenGetAll_data()
         "<?php\n/* one /*/ $a = 'x'; /* two * / still ** */ $b = 1;\n// trailing blanks   \n"
         "$s = \"many words {$a} and $a and ${a} \\\" end\";\n$t = 'many words \\' here';\n"
         "/***/ $v = 2;\n# say <?= not ?> after\n");
-    QTest::newRow("short echo and hash ending at the tag") << QStringLiteral(
-        "<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
-    QTest::newRow("interpolated binary string") << QStringLiteral("<?php\n$a = b\"x $y\"; $b = 'z'; // c\n");
+    QTest::newRow("short echo and hash ending at the tag")
+        << QStringLiteral("<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
+    QTest::newRow("interpolated binary string")
+        << QStringLiteral("<?php\n$a = b\"x $y\"; $b = 'z'; // c\n");
     // Tokens longer than 65535 characters, and tokens that start past that column.
     const QString longRun = QStringLiteral("x").repeated(70000);
     QTest::newRow("long tokens on a long line")
-        << QStringLiteral("<?php\n$a = '") + longRun + QStringLiteral("'; /* ") + longRun + QStringLiteral(" */ $b = \"")
-               + longRun + QStringLiteral(" $a\";") + QStringLiteral(" ").repeated(70000) + QStringLiteral("$c = 1;\n");
+        << QStringLiteral("<?php\n$a = '") + longRun + QStringLiteral("'; /* ") + longRun
+               + QStringLiteral(" */ $b = \"") + longRun + QStringLiteral(" $a\";")
+               + QStringLiteral(" ").repeated(70000) + QStringLiteral("$c = 1;\n");
 }
 
 void TestParseDriver::phpAgreesWithTokenGetAll()
@@ -730,9 +788,10 @@ void TestParseDriver::phpAgreesWithTokenGetAll()
     std::map<char, PhpOracle::STally> tally;
     QStringList disagreements;
     PhpOracle::Compare(file, wanted, got, tally, disagreements);
-    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n')) + QStringLiteral("\nphp:  ")
-                                                 + QString::fromLatin1(wanted) + QStringLiteral("\nours: ")
-                                                 + QString::fromLatin1(got)));
+    QVERIFY2(disagreements.isEmpty(),
+             qPrintable(disagreements.join(QLatin1Char('\n')) + QStringLiteral("\nphp:  ")
+                        + QString::fromLatin1(wanted) + QStringLiteral("\nours: ")
+                        + QString::fromLatin1(got)));
 }
 
 void TestParseDriver::robustness_data()
@@ -750,9 +809,11 @@ void TestParseDriver::robustness_data()
     QTest::newRow("nul bytes") << QString::fromLatin1("<?php $a\0 = '\0';\0?>\0<p\0>", 22);
     QTest::newRow("long word line") << QString(50000, QLatin1Char('a'));
     QTest::newRow("long delimiter line") << QString(50000, QLatin1Char('('));
-    QTest::newRow("long quote line") << QStringLiteral("<?php ") + QString(50000, QLatin1Char('\''));
+    QTest::newRow("long quote line")
+        << QStringLiteral("<?php ") + QString(50000, QLatin1Char('\''));
     QTest::newRow("long tag line") << QString(50000, QLatin1Char('<'));
-    QTest::newRow("long escape line") << QStringLiteral("<?php \"") + QString(50000, QLatin1Char('\\'));
+    QTest::newRow("long escape line")
+        << QStringLiteral("<?php \"") + QString(50000, QLatin1Char('\\'));
     QTest::newRow("unclosed comment") << QStringLiteral("<!-- a\nb");
     QTest::newRow("unclosed php comment") << QStringLiteral("<?php /* a\nb");
     QTest::newRow("unclosed php string") << QStringLiteral("<?php 'a\nb\\");
@@ -764,8 +825,9 @@ void TestParseDriver::robustness_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("only line ends") << QString(1000, QLatin1Char('\n'));
     QTest::newRow("carriage returns") << QStringLiteral("<?php\r\n$a = 'x';\r\n?>\r\n<p>\r");
-    QTest::newRow("lone surrogates") << (QStringLiteral("<?php $") + QChar(0xD800) + QStringLiteral(" '")
-                                         + QChar(0xDC00) + QStringLiteral("' ?>"));
+    QTest::newRow("lone surrogates")
+        << (QStringLiteral("<?php $") + QChar(0xD800) + QStringLiteral(" '") + QChar(0xDC00)
+            + QStringLiteral("' ?>"));
 }
 
 void TestParseDriver::robustness()
@@ -775,20 +837,23 @@ void TestParseDriver::robustness()
     InstallWebLanguages(driver);
     driver.SetText(text.toStdWString());
     // Lone surrogates do not survive the trip to a wide string; the rest must.
-    QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
+    QCOMPARE(QString::fromStdWString(driver.GetText()),
+             QString::fromStdWString(text.toStdWString()));
     // Edits at both ends and in the middle of the same text.
     const QString fault = EditsKeepRegionsSound(driver, L"<?php '", L"\n*/\n", L"?>");
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
-
 void TestParseDriver::equalLineStartsShareOneSnapshot()
 {
     // Heredocs with long labels nested through interpolations, then lines that go
     // round three line starts (in a further heredoc, in a string, back) under them.
-    auto label = [](int level) { return QStringLiteral("L%1_").arg(level) + QString(200, QLatin1Char('a')); };
-    QString text = QStringLiteral("<?php\n$f = 'strtoupper';\n$s = <<<") + label(0) + QStringLiteral("\n");
+    auto label = [](int level) {
+        return QStringLiteral("L%1_").arg(level) + QString(200, QLatin1Char('a'));
+    };
+    QString text
+        = QStringLiteral("<?php\n$f = 'strtoupper';\n$s = <<<") + label(0) + QStringLiteral("\n");
     for (int level = 1; level < 7; ++level)
         text += QStringLiteral("t {$f(<<<") + label(level) + QStringLiteral("\n");
     for (int cycle = 0; cycle < 2000; ++cycle)
@@ -803,7 +868,8 @@ void TestParseDriver::equalLineStartsShareOneSnapshot()
     QVERIFY(driver.GetLinesCount() > 6000);
     // One snapshot per distinct line start: the levels going in and out and the three
     // of the cycle.
-    QVERIFY2(driver.GetLanguageSetCount() <= 24, qPrintable(QString::number(driver.GetLanguageSetCount())));
+    QVERIFY2(driver.GetLanguageSetCount() <= 24,
+             qPrintable(QString::number(driver.GetLanguageSetCount())));
     // Edits that change what the later line starts carry, and back.
     const std::wstring edits[] = {L"\"", L"{$f(<<<Y\n", L""};
     QString model = text;
@@ -816,7 +882,8 @@ void TestParseDriver::equalLineStartsShareOneSnapshot()
         driver.Replace(at, CTextPoint(remove, line), edit);
         QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
     }
-    QVERIFY2(driver.GetLanguageSetCount() <= 300, qPrintable(QString::number(driver.GetLanguageSetCount())));
+    QVERIFY2(driver.GetLanguageSetCount() <= 300,
+             qPrintable(QString::number(driver.GetLanguageSetCount())));
 }
 
 void TestParseDriver::editInLongLineCopiesNoText()
@@ -832,7 +899,9 @@ void TestParseDriver::editInLongLineCopiesNoText()
     for (int k = 0; k < 6; ++k) {
         const int at = line.size() / 2 + k * 37;
         // Typing, a deletion, and a replacement by a longer text.
-        const QString insert = k % 3 == 0 ? QStringLiteral("x") : k % 3 == 1 ? QString() : QStringLiteral("'q' . ");
+        const QString insert = k % 3 == 0   ? QStringLiteral("x")
+                               : k % 3 == 1 ? QString()
+                                            : QStringLiteral("'q' . ");
         const int remove = k % 3 == 0 ? 0 : 1;
         const long long before = CountingNew::g_nBytes;
         driver.Replace(CTextPoint(at, 0), CTextPoint(at + remove, 0), insert.toStdWString());
@@ -844,6 +913,127 @@ void TestParseDriver::editInLongLineCopiesNoText()
     }
     QCOMPARE(QString::fromStdWString(driver.GetText()), model);
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::lineBreakInLongLineCopiesNoText_data()
+{
+    QTest::addColumn<QString>("breaks");
+    QTest::newRow("a line break") << QStringLiteral("\n");
+    QTest::newRow("an empty line") << QStringLiteral("\n\n");
+    QTest::newRow("lines between") << QStringLiteral("\n$c = 3;\n  \n");
+    QTest::newRow("a line break after text") << QStringLiteral(";\n");
+    QTest::newRow("text after a line break") << QStringLiteral("\n  ");
+}
+
+void TestParseDriver::lineBreakInLongLineCopiesNoText()
+{
+    QFETCH(QString, breaks);
+    // Few regions for much text: what the edit costs is its text's.
+    QString line = QStringLiteral("<?php ");
+    while (line.size() < 400000)
+        line += QStringLiteral("$a = '%1'; /* %1 */ ").arg(QString(100, QLatin1Char('s')));
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(line.toStdWString());
+    const long long textBytes = (long long)line.size() * (long long)sizeof(wchar_t);
+    const int lines = int(breaks.count(QLatin1Char('\n')));
+    const int at = line.indexOf(QStringLiteral("$a"), line.size() / 2);
+    const CTextPoint where(at, 0);
+    QString model = line;
+    // Broken and joined again, then broken, typed into on both sides and joined.
+    auto breakLine = [&]() {
+        const long long before = CountingNew::g_nBytes;
+        driver.Replace(where, where, breaks.toStdWString());
+        model.insert(at, breaks);
+        return CountingNew::g_nBytes - before;
+    };
+    // From the end of the first line to the start of the last: the line feeds and the
+    // lines between go, what was typed before and after them stays.
+    auto join = [&]() {
+        const long long before = CountingNew::g_nBytes;
+        driver.Replace(
+            CTextPoint(driver.GetLineLength(0), 0), CTextPoint(0, lines), std::wstring());
+        return CountingNew::g_nBytes - before;
+    };
+    const QString headText = breaks.left(breaks.indexOf(QLatin1Char('\n')));
+    const QString tailText = breaks.mid(breaks.lastIndexOf(QLatin1Char('\n')) + 1);
+    const long long broken = breakLine();
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    const long long joined = join();
+    model = line;
+    model.insert(at, headText + tailText);
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    driver.SetText(line.toStdWString());
+    model = line;
+    breakLine();
+    const CTextPoint headEnd(driver.GetLineLength(0), 0);
+    driver.Replace(headEnd, headEnd, L"1");
+    driver.Replace(CTextPoint(0, lines), CTextPoint(0, lines), L"2");
+    const long long joinedAfterTyping = join();
+    model = line;
+    model.insert(at, headText + QStringLiteral("12") + tailText);
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // Neither the line nor the store is copied for a line break or for taking it out;
+    // lines between make room for their text, text added to the pieces moves one.
+    const bool lineBreak = breaks == QStringLiteral("\n");
+    const bool pieces = breaks.startsWith(QLatin1Char('\n')) && breaks.endsWith(QLatin1Char('\n'));
+    QVERIFY2(broken < (lineBreak ? textBytes / 2 : 2 * textBytes),
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(broken).arg(textBytes)));
+    QVERIFY2(joined < (pieces ? textBytes / 2 : 3 * textBytes),
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(joined).arg(textBytes)));
+    QVERIFY2(joinedAfterTyping < 3 * textBytes,
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(joinedAfterTyping).arg(textBytes)));
+}
+
+void TestParseDriver::passKeepsNoOrderAfter()
+{
+    QString text;
+    while (text.size() < 400000)
+        text += MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    // Counts what a pass gives it, keeping nothing.
+    class CCounting : public IStateRegionHandler
+    {
+    public:
+        void SetReader(const boost::shared_ptr<IReader> &) override {}
+        bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
+        void End() override {}
+        void Complete() override {}
+        int OnRegion(const SRegion &) override { return ++regions, 0; }
+        std::wstring GetName() override { return L"counting"; }
+        CTextPoint GetFirstChanged() override { return CTextPoint(0, 0); }
+        CTextPoint GetLastChanged() override { return CTextPoint(0, 0); }
+        long long regions = 0;
+    } handler;
+    driver.AddRegionHandler(&handler);
+    driver.SetText(text.toStdWString());
+    QVERIFY(handler.regions > 1000);
+    const long long afterPass = CountingNew::g_nLive;
+    const long long lineBytes = 8LL * driver.GetLinesCount();
+    // Asked again at the same revision: what the walk needs is made again and kept.
+    const std::vector<SRegion> ordered
+        = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+    const long long orderBytes
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        orderBytes >= lineBytes,
+        qPrintable(
+            QStringLiteral("%1 bytes for %2 lines").arg(orderBytes).arg(driver.GetLinesCount())));
+    // A pass after an edit lets it go (the stores keep a little room the edit made).
+    driver.Replace(CTextPoint(0, 1), CTextPoint(0, 1), L"<b>x</b>\n");
+    const long long heldAfterEdit
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        heldAfterEdit < orderBytes / 3,
+        qPrintable(
+            QStringLiteral("%1 bytes held, the walk's %2").arg(heldAfterEdit).arg(orderBytes)));
+    QVERIFY(SameRegions(driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false),
+                        ScratchDriverOrdered(driver.GetText())));
+    driver.RemoveRegionHandler(&handler);
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
@@ -871,7 +1061,10 @@ void TestParseDriver::smallerTextGivesRoomBack()
         driver.SetText(text);
         const long long held = CountingNew::g_nLive - before;
         QVERIFY2(held < fresh + 64 * 1024,
-                 qPrintable(QStringLiteral("%1 bytes held after %2 for %3").arg(held).arg(heldLarge).arg(fresh)));
+                 qPrintable(QStringLiteral("%1 bytes held after %2 for %3")
+                                .arg(held)
+                                .arg(heldLarge)
+                                .arg(fresh)));
         QCOMPARE(driver.GetText(), text);
         QCOMPARE(RegionList(driver), ScratchRegions(text));
     }
@@ -918,14 +1111,144 @@ void TestParseDriver::readerGivesTextWithoutKeepingIt()
     QCOMPARE(reader.GetLinesCount(), int(std::count(expected.begin(), expected.end(), L'\n')) + 1);
     // A change lets the walking copy go; the next read takes the new text.
     reader.Invalidate();
-    QVERIFY2(CountingNew::g_nLive - before < 4096,
-             qPrintable(QStringLiteral("%1 bytes held after the change").arg(CountingNew::g_nLive - before)));
+    QVERIFY2(
+        CountingNew::g_nLive - before < 4096,
+        qPrintable(
+            QStringLiteral("%1 bytes held after the change").arg(CountingNew::g_nLive - before)));
     text = L"<?php\r\n";
     QVERIFY(reader.GetWholeText() == L"<?php\n");
     reader.Reset();
     QVERIFY(reader.Next());
     QCOMPARE(reader.GetChar(), L'<');
     QVERIFY(reads >= 3);
+}
+
+namespace {
+
+// Everything a reader tells of its text, read through every call.
+QStringList ReadAll(IReader &reader)
+{
+    QStringList seen;
+    const int lines = reader.GetLinesCount();
+    const CTextPoint end = reader.GetEndPos();
+    seen << QStringLiteral("lines %1, end (%2,%3)").arg(lines).arg(end.x).arg(end.y);
+    seen << QStringLiteral("first text line [%1]")
+                .arg(QString::fromStdWString(reader.GetFirstTextLine()));
+    seen << QStringLiteral("whole [%1]")
+                .arg(QString::fromStdWString(reader.GetText(CTextPoint(0, 0), end)));
+    for (int y = 0; y < lines; ++y) {
+        const int length = reader.GetLineLength(y);
+        seen << QStringLiteral("line %1: %2 [%3] [%4]")
+                    .arg(y)
+                    .arg(length)
+                    .arg(QString::fromStdWString(
+                        reader.GetText(CTextPoint(0, y), CTextPoint(length, y))))
+                    .arg(QString::fromStdWString(reader.GetText(CTextPoint(length / 2, y), end)));
+    }
+    QString walked;
+    reader.Reset();
+    while (reader.Next())
+        walked += QStringLiteral("%1@%2,%3 ")
+                      .arg(int(reader.GetChar()))
+                      .arg(reader.GetPos().x)
+                      .arg(reader.GetPos().y);
+    seen << walked;
+    QString back;
+    while (reader.Prev())
+        back += QStringLiteral("%1@%2,%3 ")
+                    .arg(int(reader.GetChar()))
+                    .arg(reader.GetPos().x)
+                    .arg(reader.GetPos().y);
+    seen << back;
+    for (int y = 0; y < lines; ++y) {
+        for (int x = 0; x <= reader.GetLineLength(y); x += 2) {
+            reader.SetPos(CTextPoint(x, y));
+            seen << QStringLiteral("at (%1,%2): %3")
+                        .arg(x)
+                        .arg(y)
+                        .arg(reader.Next() ? int(reader.GetChar()) : -1);
+        }
+    }
+    // Places outside the text are refused alike.
+    for (const CTextPoint &bad :
+         {CTextPoint(0, lines), CTextPoint(-1, 0), CTextPoint(reader.GetLineLength(0) + 1, 0)}) {
+        try {
+            reader.GetText(CTextPoint(0, 0), bad);
+            seen << QStringLiteral("read to (%1,%2)").arg(bad.x).arg(bad.y);
+        } catch (...) {
+            seen << QStringLiteral("refused (%1,%2)").arg(bad.x).arg(bad.y);
+        }
+    }
+    try {
+        reader.GetLineLength(lines);
+    } catch (const CCriticalError &error) {
+        seen << QString::fromStdWString(error.GetMessage());
+    }
+    return seen;
+}
+
+} // namespace
+
+void TestParseDriver::readerOverDriverReadsAsWalkingReader_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("php over lines")
+        << QStringLiteral("<?php\n  $a = 'x';\n\techo $a;\n?>\n<p>\n") << true;
+    QTest::newRow("no last line feed") << QStringLiteral("<p>a</p>\n<b>") << true;
+    QTest::newRow("blank lines first") << QStringLiteral("\n  \n\t\n<?php $a;") << true;
+    QTest::newRow("only blanks") << QStringLiteral("  \n\t \n") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("beyond U+FFFF")
+        << QStringLiteral("<p>\U0001F600 x</p>\n<?php '\U0001F600';\n") << true;
+    QTest::newRow("carriage returns with line feeds")
+        << QStringLiteral("<?php\r\n$a = 1;\r\n") << false;
+    QTest::newRow("lone carriage returns") << QStringLiteral("<p>\r<b>\r\r</b>\n") << false;
+}
+
+void TestParseDriver::readerOverDriverReadsAsWalkingReader()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inPlace);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    const boost::shared_ptr<IReader> reader = driver.GetReader();
+    CSimpleReader walking(driver.GetUnits());
+    QCOMPARE(ReadAll(*reader), ReadAll(walking));
+    QCOMPARE(boost::dynamic_pointer_cast<CDocReader>(reader)->HoldsCopy(), !inPlace);
+    // An edit is read at once.
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"<i>\n");
+    CSimpleReader edited(driver.GetUnits());
+    QCOMPARE(ReadAll(*reader), ReadAll(edited));
+}
+
+void TestParseDriver::readerRangeCostsTheRange()
+{
+    std::wstring text;
+    while (text.size() < 2000000)
+        text += L"<?php $a = 'x'; // line\n$b = f($a, 2);\n?>\n<p class=\"c\">text</p>\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text);
+    const boost::shared_ptr<IReader> reader = driver.GetReader();
+    const int middle = driver.GetLinesCount() / 2;
+    const long long bytes = CountingNew::g_nBytes;
+    const long long live = CountingNew::g_nLive;
+    const std::wstring range = reader->GetText(CTextPoint(2, middle), CTextPoint(5, middle + 3));
+    QCOMPARE(reader->GetLineLength(middle), driver.GetLineLength(middle) + 1);
+    QCOMPARE(reader->GetLinesCount(), driver.GetLinesCount());
+    reader->SetPos(CTextPoint(0, middle));
+    QVERIFY(reader->Next());
+    QCOMPARE(reader->GetChar(), driver.GetCharAt(CTextPoint(0, middle)));
+    // A few lines' worth, not the text's megabytes.
+    QVERIFY2(CountingNew::g_nBytes - bytes < 4096,
+             qPrintable(QStringLiteral("%1 bytes allocated for a range of %2 characters")
+                            .arg(CountingNew::g_nBytes - bytes)
+                            .arg(range.size())));
+    QVERIFY2(CountingNew::g_nLive - live < 1024,
+             qPrintable(QStringLiteral("%1 bytes held").arg(CountingNew::g_nLive - live)));
+    QVERIFY(range == driver.GetText(CTextPoint(2, middle), CTextPoint(5, middle + 3)));
 }
 
 void TestParseDriver::editsInOneLongLine_data()
@@ -941,40 +1264,47 @@ void TestParseDriver::editsInOneLongLine_data()
             line += unit;
         return line;
     };
-    QTest::newRow("php code")
-        << repeated(QStringLiteral("<?php "),
-                    QStringLiteral("$a = f('s', \"t $b {$c['k']} ${d}\") + 1.5e3; /* c */ $o?->m(\\Foo\\Bar::X); "
-                                   "#[Attr(1)] function g(int $i): ?int { return `ls $i` . 0x1F; } "))
-        << QStringLiteral("function g");
+    QTest::newRow("php code") << repeated(
+        QStringLiteral("<?php "),
+        QStringLiteral(
+            "$a = f('s', \"t $b {$c['k']} ${d}\") + 1.5e3; /* c */ $o?->m(\\Foo\\Bar::X); "
+            "#[Attr(1)] function g(int $i): ?int { return `ls $i` . 0x1F; } "))
+                              << QStringLiteral("function g");
     // Names whose kind the word before them tells, at nearly every stop.
-    QTest::newRow("php declarations")
-        << repeated(QStringLiteral("<?php "),
-                    QStringLiteral("function f() {} class C {} interface I {} enum E {} trait T {} const K = 1; "
-                                   "$o->p; $q?->r; use A\\B as D; namespace N; "))
-        << QStringLiteral("enum E");
-    QTest::newRow("html with style, script and php")
-        << repeated(QStringLiteral("<html>"),
-                    QStringLiteral("<p class=\"a\" id='b'>text &amp; <b>bold</b></p><!-- c --><style>p { color: red; } "
-                                   "a:hover { x: url(//y); } @media (x) { q { z: 1 } }</style><script>var s = \"a\" + 'b'; "
-                                   "/* c */ if (a < b) { f(`t`); }</script><?php echo $x; ?> "))
-        << QStringLiteral("<b>bold");
+    QTest::newRow("php declarations") << repeated(
+        QStringLiteral("<?php "),
+        QStringLiteral(
+            "function f() {} class C {} interface I {} enum E {} trait T {} const K = 1; "
+            "$o->p; $q?->r; use A\\B as D; namespace N; "))
+                                      << QStringLiteral("enum E");
+    QTest::newRow("html with style, script and php") << repeated(
+        QStringLiteral("<html>"),
+        QStringLiteral(
+            "<p class=\"a\" id='b'>text &amp; <b>bold</b></p><!-- c --><style>p { color: red; } "
+            "a:hover { x: url(//y); } @media (x) { q { z: 1 } }</style><script>var s = \"a\" + "
+            "'b'; "
+            "/* c */ if (a < b) { f(`t`); }</script><?php echo $x; ?> "))
+                                                     << QStringLiteral("<b>bold");
     // Names the tokens cut in pieces, in one style sheet.
-    QTest::newRow("css")
-        << repeated(QStringLiteral("<style>"),
-                    QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: calc(1px - 2px); } "
-                                   "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
-        << QStringLiteral("#id-x");
+    QTest::newRow("css") << repeated(
+        QStringLiteral("<style>"),
+        QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: "
+                       "calc(1px - 2px); } "
+                       "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
+                         << QStringLiteral("#id-x");
     // Names the tokens cut in pieces, in one style sheet.
-    QTest::newRow("css")
-        << repeated(QStringLiteral("<style>"),
-                    QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: calc(1px - 2px); } "
-                                   "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
-        << QStringLiteral("#id-x");
-    QTest::newRow("php inside a script")
-        << repeated(QStringLiteral("<p>"),
-                    QStringLiteral("<script>var a = <?php echo 1 ?>; var b = \"<?= $c ?>\"; // n\u2028 x</script>"
-                                   "<?php $s = 'it''s'; ?><i>\u00e9t\u00e9</i> "))
-        << QStringLiteral("var b");
+    QTest::newRow("css") << repeated(
+        QStringLiteral("<style>"),
+        QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: "
+                       "calc(1px - 2px); } "
+                       "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
+                         << QStringLiteral("#id-x");
+    QTest::newRow("php inside a script") << repeated(
+        QStringLiteral("<p>"),
+        QStringLiteral(
+            "<script>var a = <?php echo 1 ?>; var b = \"<?= $c ?>\"; // n\u2028 x</script>"
+            "<?php $s = 'it''s'; ?><i>\u00e9t\u00e9</i> "))
+                                         << QStringLiteral("var b");
 }
 
 void TestParseDriver::editsInOneLongLine()
@@ -987,7 +1317,9 @@ void TestParseDriver::editsInOneLongLine()
     QString model = line;
 
     auto relexed = [&]() {
-        return QStringLiteral("%1 of %2 characters re-lexed").arg(driver.GetRelexedChars()).arg(model.size());
+        return QStringLiteral("%1 of %2 characters re-lexed")
+            .arg(driver.GetRelexedChars())
+            .arg(model.size());
     };
     // Typing into a word in the middle re-lexes a stretch around it only.
     const int at = model.indexOf(word, model.size() / 2) + 1;
@@ -1009,23 +1341,30 @@ void TestParseDriver::editsInOneLongLine()
 
     // Edits that open and close strings, comments, tags and languages, and line breaks,
     // anywhere: after each the regions are those of the edited text parsed from scratch.
-    const QStringList inserts = {QStringLiteral("x"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("/*"),
-                                 QStringLiteral("*/"), QStringLiteral("?>"), QStringLiteral("<?php "),
-                                 QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("$"), QStringLiteral("\\"),
-                                 QStringLiteral("<script>"), QStringLiteral("</script>"), QStringLiteral("<!--"),
-                                 QStringLiteral("-->"), QStringLiteral("<style>"), QStringLiteral("`"), QStringLiteral(" "),
-                                 QStringLiteral("#["), QStringLiteral("]"), QStringLiteral("<<<A"), QStringLiteral("\u00e9"),
-                                 QStringLiteral("\n"), QStringLiteral("a\nb\n"), QStringLiteral("\r\n")};
+    const QStringList inserts
+        = {QStringLiteral("x"),         QStringLiteral("'"),    QStringLiteral("\""),
+           QStringLiteral("/*"),        QStringLiteral("*/"),   QStringLiteral("?>"),
+           QStringLiteral("<?php "),    QStringLiteral("{"),    QStringLiteral("}"),
+           QStringLiteral("$"),         QStringLiteral("\\"),   QStringLiteral("<script>"),
+           QStringLiteral("</script>"), QStringLiteral("<!--"), QStringLiteral("-->"),
+           QStringLiteral("<style>"),   QStringLiteral("`"),    QStringLiteral(" "),
+           QStringLiteral("#["),        QStringLiteral("]"),    QStringLiteral("<<<A"),
+           QStringLiteral("\u00e9"),    QStringLiteral("\n"),   QStringLiteral("a\nb\n"),
+           QStringLiteral("\r\n")};
     auto sameAsScratch = [&]() {
         CParseDriver scratch;
         InstallWebLanguages(scratch);
         scratch.SetText(model.toStdWString());
         const std::vector<SRegion> regions = driver.GetRegions();
         const std::vector<SRegion> expected = scratch.GetRegions();
-        const bool same = std::equal(regions.begin(), regions.end(), expected.begin(), expected.end(),
+        const bool same = std::equal(regions.begin(),
+                                     regions.end(),
+                                     expected.begin(),
+                                     expected.end(),
                                      [](const SRegion &a, const SRegion &b) {
                                          return a.m_ptStart == b.m_ptStart && a.m_ptEnd == b.m_ptEnd
-                                                && a.m_pKind == b.m_pKind && a.m_nContext == b.m_nContext;
+                                                && a.m_pKind == b.m_pKind
+                                                && a.m_nContext == b.m_nContext;
                                      });
         // Told apart region by region when they differ.
         return same ? QStringList() : RegionList(regions);
@@ -1034,7 +1373,8 @@ void TestParseDriver::editsInOneLongLine()
     for (int round = 0; round < 60; ++round) {
         const int from = int(random() % uint32_t(model.size()));
         const int length = round % 3 == 0 ? int(random() % 6) : 0;
-        const QString insert = round % 5 == 4 ? QString() : inserts[int(random() % uint32_t(inserts.size()))];
+        const QString insert
+            = round % 5 == 4 ? QString() : inserts[int(random() % uint32_t(inserts.size()))];
         Edit(driver, model, from, std::min(length, int(model.size()) - from), insert);
         QCOMPARE(driver.GetLinesCount(), int(model.count(QLatin1Char('\n'))) + 1);
         if (!sameAsScratch().isEmpty())
@@ -1113,12 +1453,12 @@ void TestParseDriver::editsAcrossCharacterWidths()
         std::wstring text;
     };
     const SEdit edits[] = {
-        {{6, 1}, {6, 1}, L"\u03a9"},              // a wide character into an ASCII line
-        {{7, 1}, {7, 1}, L"\u00e9"},              // and one up to 0xFF next to it
-        {{6, 1}, {7, 1}, L""},                     // the wide one gone again
-        {{6, 2}, {10, 2}, L"x"},                   // the latin line loses its wider ones
+        {{6, 1}, {6, 1}, L"\u03a9"}, // a wide character into an ASCII line
+        {{7, 1}, {7, 1}, L"\u00e9"}, // and one up to 0xFF next to it
+        {{6, 1}, {7, 1}, L""},       // the wide one gone again
+        {{6, 2}, {10, 2}, L"x"},     // the latin line loses its wider ones
         {{6, 3}, {6, 3}, std::wstring(1, wchar_t(-2))},
-        {{3, 2}, {5, 3}, L"'\n\u4e2d\n'"},       // across lines, with a wide line between
+        {{3, 2}, {5, 3}, L"'\n\u4e2d\n'"},          // across lines, with a wide line between
         {{10, 6}, {10, 6}, std::wstring(40, L'y')}, // the line grows past long
         {{20, 6}, {25, 6}, L""},
         {{0, 0}, {0, 0}, L"\u00ff\n"},
@@ -1156,7 +1496,8 @@ void TestParseDriver::columnsCountUtf16Units()
         }
         return QString();
     };
-    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))), QStringLiteral("LanguageConstructKeyword"));
+    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))),
+             QStringLiteral("LanguageConstructKeyword"));
     // Texts between positions span as many units as columns.
     const CTextPoint quote = PointOf(text, QStringLiteral("'"));
     const std::wstring quoted = driver.GetText(quote, PointOf(text, QStringLiteral(";")));
@@ -1191,7 +1532,8 @@ void TestParseDriver::columnsCountUtf16Units()
         const QString fault = RegionFault(driver);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
-    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))), QStringLiteral("LanguageConstructKeyword"));
+    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))),
+             QStringLiteral("LanguageConstructKeyword"));
 }
 
 void TestParseDriver::escapedBlankEndsNoString_data()
@@ -1219,13 +1561,17 @@ void TestParseDriver::escapedBlankEndsNoString()
     const CTextPoint red = PointOf(text, QStringLiteral("red"));
     bool stringSeen = false;
     for (const SRegion &region : driver.GetRegions()) {
-        const QString kind = region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QString();
+        const QString kind
+            = region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QString();
         if (kind != stringKind)
             continue;
         stringSeen = true;
         QVERIFY2(red < region.m_ptStart || !(red < region.m_ptEnd),
-                 qPrintable(QStringLiteral("string %1,%2-%3,%4").arg(region.m_ptStart.x).arg(region.m_ptStart.y)
-                                .arg(region.m_ptEnd.x).arg(region.m_ptEnd.y)));
+                 qPrintable(QStringLiteral("string %1,%2-%3,%4")
+                                .arg(region.m_ptStart.x)
+                                .arg(region.m_ptStart.y)
+                                .arg(region.m_ptEnd.x)
+                                .arg(region.m_ptEnd.y)));
     }
     QVERIFY(stringSeen);
 }
@@ -1243,10 +1589,11 @@ void TestParseDriver::tokenizerJoinsText_data()
     QTest::newRow("text up to a stop, blanks before it left out")
         << QStringLiteral("  one two  */ x") << QStringLiteral("*") << false
         << QStringList{"one two@2|run", "*/@11", "x@14|run", "\n@15"};
-    QTest::newRow("a stop first is an ordinary token") << QStringLiteral("*/") << QStringLiteral("*") << false
-                                                       << QStringList{"*/@0", "\n@2"};
+    QTest::newRow("a stop first is an ordinary token")
+        << QStringLiteral("*/") << QStringLiteral("*") << false << QStringList{"*/@0", "\n@2"};
     QTest::newRow("the line end joins the text before it")
-        << QStringLiteral("a = 1;  ") << QStringLiteral("a") << true << QStringList{"a@0", "= 1;  \n@2|run"};
+        << QStringLiteral("a = 1;  ") << QStringLiteral("a") << true
+        << QStringList{"a@0", "= 1;  \n@2|run"};
     QTest::newRow("not after a stop") << QStringLiteral("x a") << QStringLiteral("a") << true
                                       << QStringList{"x@0|run", "a@2", "\n@3"};
 }
