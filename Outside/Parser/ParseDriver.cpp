@@ -96,11 +96,27 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
             const __m128i above
                 = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
                                _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
-            if (_mm_movemask_epi8(isLf)
-                | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF))
-                break;
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            // Stored whole also when the stop is in this block: the bytes after it are
+            // among the few more it may write.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
+            if (_mm_movemask_epi8(isLf)
+                | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF)) {
+                // The first line feed or character above 0xFF of the block, found in
+                // its lanes' masks (four bits a character).
+                const __m128i ones = _mm_set1_epi32(-1);
+                const auto stopsOf = [&](__m128i chars) {
+                    const __m128i wider
+                        = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(chars, high), zero), ones);
+                    return uint64_t(uint32_t(
+                        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(chars, lf), wider))));
+                };
+                const uint64_t stops
+                    = stopsOf(a) | stopsOf(b) << 16 | stopsOf(c) << 32 | stopsOf(d) << 48;
+                const size_t at = from + size_t(__builtin_ctzll(stops) >> 2);
+                wide = text[at] != L'\n';
+                return at;
+            }
         }
         // Then four at a time up to the block that holds the stop.
         for (; from + 4 <= size; from += 4) {
