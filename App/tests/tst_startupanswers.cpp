@@ -152,7 +152,7 @@ void tst_StartupAnswers::answersRightAfterTheWindowShows()
     QCOMPARE(early.classes, settled.classes);
     QCOMPARE(early.functions, settled.functions);
     // Go to Declaration finds the class in the other file.
-    QVERIFY2(early.declaredIn.startsWith(QStringLiteral("b.php")), qPrintable(early.declaredIn));
+    QVERIFY2(early.declaredIn.endsWith(QStringLiteral("/b.php")), qPrintable(early.declaredIn));
     QCOMPARE(early.declaredAt.at(1).toInt(), 1);
     QCOMPARE(early.declaredIn, settled.declaredIn);
     QCOMPARE(early.declaredAt, settled.declaredAt);
