@@ -41,18 +41,25 @@ TE::SDK::IStatusBarHandler *StatusBar()
 
 // --- model ---------------------------------------------------------------------------------
 
-CSymbolsListCtrlModel::CSymbolsListCtrlModel(const HelpListEntries &entries, QListView *list)
+CSymbolsListCtrlModel::CSymbolsListCtrlModel(const HelpListEntries &entries,
+                                             QListView *list,
+                                             std::function<void()> ensure)
     : m_entries(entries)
     , m_pList(list)
+    , m_ensure(std::move(ensure))
 {}
 
 int CSymbolsListCtrlModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    if (parent.isValid())
+        return 0;
+    Ensure();
+    return int(m_entries.size());
 }
 
 QVariant CSymbolsListCtrlModel::data(const QModelIndex &index, int role) const
 {
+    Ensure();
     if (!index.isValid() || index.row() >= int(m_entries.size()))
         return {};
     if (role == Qt::DisplayRole)
@@ -75,7 +82,10 @@ CSymbolComboCtrl::CSymbolComboCtrl()
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::editTextChanged, this, &CSymbolComboCtrl::OnEditTextChanged);
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CSymbolComboCtrl::OnIndexChanged);
+    connect(this,
+            QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this,
+            &CSymbolComboCtrl::OnIndexChanged);
 }
 
 void CSymbolComboCtrl::OnEditTextChanged(const QString &text)
@@ -101,10 +111,12 @@ void CSymbolComboCtrl::keyReleaseEvent(QKeyEvent *event)
 
 // --- list ----------------------------------------------------------------------------------
 
-CSymbolsListCtrl::CSymbolsListCtrl(CSymbolComboCtrl *field, const HelpListEntries &entries)
+CSymbolsListCtrl::CSymbolsListCtrl(CSymbolComboCtrl *field,
+                                   const HelpListEntries &entries,
+                                   std::function<void()> ensure)
     : m_pField(field)
     , m_entries(entries)
-    , m_pModel(std::make_unique<CSymbolsListCtrlModel>(entries, this))
+    , m_pModel(std::make_unique<CSymbolsListCtrlModel>(entries, this, std::move(ensure)))
 {
     setModel(m_pModel.get());
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -125,6 +137,7 @@ void CSymbolsListCtrl::Locate(const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_pModel->Ensure();
     const QString t = text.toLower();
     const QString dotted = QLatin1Char('.') + t;
     const QString scoped = QStringLiteral("::") + t;
@@ -133,7 +146,8 @@ void CSymbolsListCtrl::Locate(const QString &text)
         if (n.startsWith(t) || n.contains(dotted) || n.contains(scoped)) {
             const QModelIndex index = m_pModel->index(int(row), 0);
             setCurrentIndex(index);
-            selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->select(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             scrollTo(index, QAbstractItemView::EnsureVisible);
             return;
         }
@@ -153,6 +167,7 @@ QString CSymbolsListCtrl::LinkOf(const SHelpListEntry &entry) const
 
 void CSymbolsListCtrl::OpenEntry(int row)
 {
+    m_pModel->Ensure();
     if (row < 0 || row >= int(m_entries.size()))
         return;
     // The entry may leave the list while its name is entered below.
@@ -169,7 +184,8 @@ void CSymbolsListCtrl::OpenEntry(int row)
 
 void CSymbolsListCtrl::OpenSelected()
 {
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList selected
+        = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     if (!selected.isEmpty())
         OpenEntry(selected.front().row());
 }
@@ -196,6 +212,7 @@ void CSymbolsListCtrl::keyReleaseEvent(QKeyEvent *event)
 void CSymbolsListCtrl::mouseMoveEvent(QMouseEvent *event)
 {
     ReleaseLayer();
+    m_pModel->Ensure();
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid() || index.row() >= int(m_entries.size()))
         return;
@@ -226,7 +243,7 @@ CDynHelpSearchCtrl::CDynHelpSearchCtrl()
     : m_pLookFor(new CSymbolComboCtrl)
     , m_pFilter(new QComboBox)
 {
-    m_pList = new CSymbolsListCtrl(m_pLookFor, m_entries);
+    m_pList = new CSymbolsListCtrl(m_pLookFor, m_entries, [this] { EnsureEntries(); });
     m_pLookFor->SetList(m_pList);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Translated(L"Look for") + QLatin1Char(':')));
@@ -235,7 +252,10 @@ CDynHelpSearchCtrl::CDynHelpSearchCtrl()
     m_pFilter->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     m_pFilter->setMaxVisibleItems(100);
     m_pFilter->addItem(QLatin1String(NoFilter));
-    connect(m_pFilter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDynHelpSearchCtrl::Filter);
+    connect(m_pFilter,
+            QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this,
+            &CDynHelpSearchCtrl::Filter);
     layout->addWidget(m_pFilter);
     layout->addWidget(m_pList, 100);
     setWindowTitle(Translated(L"Help Index"));
@@ -277,10 +297,8 @@ void CDynHelpSearchCtrl::AddHandlerIndexes(const std::vector<GuidepostHandlerPtr
         }
         m_pFilter->model()->sort(0);
     }
-    // One sort for all: a stable sort keeps equal names in the order the handlers came.
-    for (const GuidepostHandlerPtr &handler : added)
-        AddHandlerEntries(handler);
-    SortEntries();
+    // Their rows are made when the list is first read.
+    m_pending.insert(m_pending.end(), added.begin(), added.end());
     m_pList->GetModel()->Reset();
 }
 
@@ -289,7 +307,8 @@ void CDynHelpSearchCtrl::RemoveHandlerIndex(const GuidepostHandlerPtr &handler)
     const auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
     if (it == m_handlers.end())
         return;
-    const int item = m_pFilter->findText(GetFilterTitle(*handler), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int item
+        = m_pFilter->findText(GetFilterTitle(*handler), Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_handlers.erase(it);
     // Removing the selected filter changes the filter, which rebuilds the list.
     if (item > 0)
@@ -299,23 +318,34 @@ void CDynHelpSearchCtrl::RemoveHandlerIndex(const GuidepostHandlerPtr &handler)
 void CDynHelpSearchCtrl::Filter()
 {
     m_entries.clear();
+    m_pending.clear();
     const QString current = m_pFilter->currentText();
     if (current == QLatin1String(NoFilter)) {
-        for (const GuidepostHandlerPtr &handler : m_handlers)
-            AddHandlerEntries(handler);
+        m_pending = m_handlers;
     } else {
         for (const GuidepostHandlerPtr &handler : m_handlers) {
             if (GetFilterTitle(*handler) == current) {
-                AddHandlerEntries(handler);
+                m_pending.push_back(handler);
                 break;
             }
         }
     }
-    SortEntries();
     m_pList->GetModel()->Reset();
 }
 
-void CDynHelpSearchCtrl::AddHandlerEntries(const GuidepostHandlerPtr &handler)
+void CDynHelpSearchCtrl::EnsureEntries() const
+{
+    if (m_pending.empty())
+        return;
+    // One sort for all: a stable sort keeps equal names in the order the handlers came.
+    const std::vector<GuidepostHandlerPtr> pending = std::move(m_pending);
+    m_pending.clear();
+    for (const GuidepostHandlerPtr &handler : pending)
+        AddHandlerEntries(handler);
+    SortEntries();
+}
+
+void CDynHelpSearchCtrl::AddHandlerEntries(const GuidepostHandlerPtr &handler) const
 {
     const std::wstring suffix = handler->GetTitleSuffix();
     std::map<std::wstring, HelpListEntryPtr> groups;
@@ -359,11 +389,13 @@ bool Utf16Less(const std::wstring &a, const std::wstring &b)
 
 } // namespace
 
-void CDynHelpSearchCtrl::SortEntries()
+void CDynHelpSearchCtrl::SortEntries() const
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const HelpListEntryPtr &a, const HelpListEntryPtr &b) {
-        return Utf16Less(a->name, b->name);
-    });
+    std::stable_sort(m_entries.begin(),
+                     m_entries.end(),
+                     [](const HelpListEntryPtr &a, const HelpListEntryPtr &b) {
+                         return Utf16Less(a->name, b->name);
+                     });
 }
 
 } // namespace DynHelp

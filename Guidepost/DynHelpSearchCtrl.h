@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QListView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,17 @@ class CSymbolsListCtrlModel final : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    CSymbolsListCtrlModel(const HelpListEntries &entries, QListView *list);
+    // ensure makes the rows that are still to be made, when they are first read.
+    CSymbolsListCtrlModel(const HelpListEntries &entries,
+                          QListView *list,
+                          std::function<void()> ensure);
 
+    // Makes the rows that are still to be made.
+    void Ensure() const
+    {
+        if (m_ensure)
+            m_ensure();
+    }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     // The rows were replaced.
@@ -47,6 +57,7 @@ public:
 private:
     const HelpListEntries &m_entries;
     QListView *m_pList;
+    std::function<void()> m_ensure;
 };
 
 class CSymbolComboCtrl final : public QComboBox
@@ -71,7 +82,9 @@ class CSymbolsListCtrl final : public QListView
 {
     Q_OBJECT
 public:
-    CSymbolsListCtrl(CSymbolComboCtrl *field, const HelpListEntries &entries);
+    CSymbolsListCtrl(CSymbolComboCtrl *field,
+                     const HelpListEntries &entries,
+                     std::function<void()> ensure = {});
     ~CSymbolsListCtrl() override;
 
     // Selects the first row whose name begins with the text or holds it after "." or "::".
@@ -113,7 +126,12 @@ public:
     // The title suffix without " : " and cut at its first blank (" : HTML tag" is HTML).
     static QString GetFilterTitle(IGuidepostHandler &handler);
 
-    const HelpListEntries &GetEntries() const { return m_entries; }
+    // The rows of the list; they are made when first read, not as handlers come.
+    const HelpListEntries &GetEntries() const
+    {
+        EnsureEntries();
+        return m_entries;
+    }
     CSymbolComboCtrl *GetLookFor() const { return m_pLookFor; }
     QComboBox *GetFilterBox() const { return m_pFilter; }
     CSymbolsListCtrl *GetList() const { return m_pList; }
@@ -122,13 +140,17 @@ public slots:
     void Filter();
 
 private:
-    void AddHandlerEntries(const GuidepostHandlerPtr &handler);
-    void SortEntries();
+    void AddHandlerEntries(const GuidepostHandlerPtr &handler) const;
+    void SortEntries() const;
+    // Adds the rows of the handlers waiting for theirs.
+    void EnsureEntries() const;
 
     CSymbolComboCtrl *m_pLookFor;
     QComboBox *m_pFilter;
     CSymbolsListCtrl *m_pList;
-    HelpListEntries m_entries;
+    // Made on first use: a handler's index is read only when the list is looked at.
+    mutable HelpListEntries m_entries;
+    mutable std::vector<GuidepostHandlerPtr> m_pending;
     std::vector<GuidepostHandlerPtr> m_handlers;
 };
 

@@ -34,7 +34,8 @@ std::vector<std::wstring> QualifiersAt(const GRDocumentPtr &parsed, const Base::
     std::vector<std::wstring> qualifiers;
     if (parsed) {
         for (const auto &component : parsed->GetComponents(L"IFunctionHelpTTManager")) {
-            if (auto *help = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+            if (auto *help
+                = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
                 qualifiers = help->GetQualifiers(pos);
                 break;
             }
@@ -50,9 +51,10 @@ bool MoveFirst(std::vector<GuidepostHandlerPtr> &from,
                const std::wstring &className,
                GuidepostHandlerPtr &moved)
 {
-    const auto it = std::find_if(from.begin(), from.end(), [&className](const GuidepostHandlerPtr &handler) {
-        return handler && handler->GetClassName() == className;
-    });
+    const auto it
+        = std::find_if(from.begin(), from.end(), [&className](const GuidepostHandlerPtr &handler) {
+              return handler && handler->GetClassName() == className;
+          });
     if (it == from.end())
         return false;
     moved = *it;
@@ -140,7 +142,9 @@ void CGuidepostManager::StopTimer()
     }
 }
 
-void CGuidepostManager::StartLoading(TE::SDK::IApplication *app, IHelpIndexPanel *index, CGuidepostCtrl *tree)
+void CGuidepostManager::StartLoading(TE::SDK::IApplication *app,
+                                     IHelpIndexPanel *index,
+                                     CGuidepostCtrl *tree)
 {
     if (m_bLoading || m_bLoaded)
         return;
@@ -185,7 +189,8 @@ void CGuidepostManager::LoadHandlers()
     }
 }
 
-void CGuidepostManager::ReportLoadFailure(const GuidepostHandlerPtr &handler, const QString &failure)
+void CGuidepostManager::ReportLoadFailure(const GuidepostHandlerPtr &handler,
+                                          const QString &failure)
 {
     QString name;
     try {
@@ -194,7 +199,8 @@ void CGuidepostManager::ReportLoadFailure(const GuidepostHandlerPtr &handler, co
     }
     if (name.isEmpty())
         name = QStringLiteral("(unnamed)");
-    const QString line = QStringLiteral("Help: the help source %1 could not be loaded: %2").arg(name, failure);
+    const QString line
+        = QStringLiteral("Help: the help source %1 could not be loaded: %2").arg(name, failure);
     TE::Base::Trace(line);
     TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     TE::SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
@@ -219,7 +225,10 @@ void CGuidepostManager::OnInintFinished()
         QElapsedTimer timer;
         timer.start();
         m_pIndex->AddHandlerIndexes(std::vector<GuidepostHandlerPtr>(m_active));
-        TE::Base::Trace(QStringLiteral("help index bar filled in %1 ms").arg(timer.elapsed()));
+        TE::Base::Trace(
+            QStringLiteral(
+                "help index bar given its handlers in %1 ms (its rows are made when it is read)")
+                .arg(timer.elapsed()));
     }
     // The caret may have stopped on a word while the handlers loaded (a document opened at
     // start-up): its topics are shown now, not after the next caret move.
@@ -262,7 +271,8 @@ SCaretWord CGuidepostManager::ReadWordAtCaret(GRDocumentPtr &parsed)
     QString extra;
     if (parsed) {
         if (TE::SyntaxParser::IStatesInfo *states = parsed->GetStatesInfo()) {
-            const Base::CTextPoint end = at.hasSelection && at.caret < at.anchor ? at.anchor : at.caret;
+            const Base::CTextPoint end
+                = at.hasSelection && at.caret < at.anchor ? at.anchor : at.caret;
             extra = QString::fromStdWString(states->GetWordChars(states->GetLanguageAt(end)));
         }
     }
@@ -271,10 +281,13 @@ SCaretWord CGuidepostManager::ReadWordAtCaret(GRDocumentPtr &parsed)
         return QString::fromStdWString(
             buffer->GetRangeText(Base::CTextPoint(0, line), Base::CTextPoint(length, line), L"\n"));
     };
-    return FindWordAtCaret(lineText, buffer->GetLinesCount(), at.anchor, at.caret, at.hasSelection, extra);
+    return FindWordAtCaret(
+        lineText, buffer->GetLinesCount(), at.anchor, at.caret, at.hasSelection, extra);
 }
 
-bool CGuidepostManager::PrepareQuery(std::wstring &word, std::vector<std::wstring> &qualifiers, bool needWord)
+bool CGuidepostManager::PrepareQuery(std::wstring &word,
+                                     std::vector<std::wstring> &qualifiers,
+                                     bool needWord)
 {
     GRDocumentPtr parsed;
     SCaretWord found;
@@ -345,7 +358,8 @@ void CGuidepostManager::ShowContextHelp()
     }
     topics = ApplyQualifierRule(topics);
     TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-    CSelectHelpPagesDlg dialog(frame ? frame->GetMainWindow() : nullptr, topics, m_pApp ? m_pApp->GetScaleFactor() : 1.0f);
+    CSelectHelpPagesDlg dialog(
+        frame ? frame->GetMainWindow() : nullptr, topics, m_pApp ? m_pApp->GetScaleFactor() : 1.0f);
     dialog.Run();
 }
 

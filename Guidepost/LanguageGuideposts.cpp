@@ -27,7 +27,9 @@ bool RegionIsOneOf(TE::SDK::IApplication *app, std::initializer_list<const wchar
 
 // The language at the active caret and its lexer states there, innermost last; false
 // when there is no caret, no parsed document or no state information.
-bool StatesAtCaret(TE::SDK::IApplication *app, std::wstring &language, std::vector<SLexerState> &stack)
+bool StatesAtCaret(TE::SDK::IApplication *app,
+                   std::wstring &language,
+                   std::vector<SLexerState> &stack)
 {
     SActiveCaret at;
     if (!GetActiveCaret(app, at) || !at.parsed)
@@ -74,7 +76,8 @@ std::wstring CHtmlGuidpost::MakeLink(const std::wstring &, const SHelpIndexEntry
         return std::wstring(L"https://") + HelpSites::Mozilla + L"/en-US/docs/Web/HTML/Element/"
                + GetEntryLink(entry, GetSourceLinkName(HelpSites::Mozilla));
     }
-    return std::wstring(L"https://") + HelpSites::W3C + L"/TR/html5/" + GetEntryLink(entry, GetSourceLinkName(HelpSites::W3C));
+    return std::wstring(L"https://") + HelpSites::W3C + L"/TR/html5/"
+           + GetEntryLink(entry, GetSourceLinkName(HelpSites::W3C));
 }
 
 // --- MySQL ---------------------------------------------------------------------------------
@@ -103,23 +106,26 @@ std::wstring CJSGuidepostBase::MakeLink(const std::wstring &, const SHelpIndexEn
     return GetEntryLink(entry, std::wstring());
 }
 
-size_t CJSGuidepostBase::AddContextTopics(const std::wstring &key, const std::wstring &context, HelpTopics &topics)
+size_t CJSGuidepostBase::AddContextTopics(const std::wstring &key,
+                                          const std::wstring &context,
+                                          HelpTopics &topics)
 {
     if (!m_visited.insert(context).second)
         return 0;
     const size_t start = topics.size();
     const std::wstring lowerClass = Lower(context);
-    const auto range = Index().equal_range(key);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (IsMemberOf(it->second.display, lowerClass, key))
-            topics.emplace_back(it->second.display + GetTitleSuffix(), MakeLink(key, it->second));
+    for (const SHelpIndexEntry &entry : Entries(key)) {
+        if (IsMemberOf(entry.display, lowerClass, key))
+            topics.emplace_back(entry.display + GetTitleSuffix(), MakeLink(key, entry));
     }
     for (const std::wstring &base : FindBaseNames(context, 1))
         AddContextTopics(key, base, topics);
     return topics.size() - start;
 }
 
-void CJSCanvasGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CJSCanvasGuidepost::GetTopics(const std::wstring &symbol,
+                                   HelpTopics &topics,
+                                   const std::wstring &context)
 {
     const std::wstring key = Lower(symbol);
     if (context.empty())
@@ -128,7 +134,9 @@ void CJSCanvasGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topic
         AddContextTopics(key, context, topics);
 }
 
-void CNodeJSGuidpost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CNodeJSGuidpost::GetTopics(const std::wstring &symbol,
+                                HelpTopics &topics,
+                                const std::wstring &context)
 {
     const std::wstring key = Lower(symbol);
     if (context.empty()) {

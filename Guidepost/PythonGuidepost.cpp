@@ -7,8 +7,8 @@
 #include "Lib/GRBase/reader.h"
 
 #include <QStringList>
-#include <algorithm>
 #include <QXmlStreamAttributes>
+#include <algorithm>
 
 namespace TE {
 namespace DynHelp {
@@ -20,12 +20,30 @@ bool IsWordChar(wchar_t c)
     return c == L'_' || QChar(c).isLetterOrNumber();
 }
 
+std::string Utf8(const std::wstring &text)
+{
+    return QString::fromStdWString(text).toStdString();
+}
+
+std::wstring Wide(const std::string &text)
+{
+    return QString::fromStdString(text).toStdWString();
+}
+
+// Frees what a vector reserved beyond its nodes, all the way down.
+void Shrink(SPythonHelpNode &node)
+{
+    node.children.shrink_to_fit();
+    for (SPythonHelpNode &child : node.children)
+        Shrink(child);
+}
+
 } // namespace
 
 CPythonGuidepost::CPythonGuidepost(TE::SDK::IApplication *app)
     : CSimpleGuidepost(app)
 {
-    m_root.name = L"root";
+    m_root.name = "root";
     m_open.push_back(&m_root);
 }
 
@@ -44,23 +62,24 @@ std::wstring CPythonGuidepost::MakeLink(const std::wstring &, const SHelpIndexEn
 void CPythonGuidepost::StartElement(const QString &name, const QXmlStreamAttributes &attributes)
 {
     const auto attribute = [&attributes](const char *attr) {
-        return attributes.value(QLatin1String(attr)).toString().toStdWString();
+        return attributes.value(QLatin1String(attr)).toString().toStdString();
     };
-    auto node = std::make_unique<SPythonHelpNode>();
-    node->name = attribute("name");
+    SPythonHelpNode node;
+    node.name = attribute("name");
     const bool module = name == QLatin1String("module");
     const bool opens = module || name == QLatin1String("class");
     if (module) {
-        node->moduleLink = attribute("link");
+        node.moduleLink = attribute("link");
     } else {
-        node->link = attribute("link");
+        node.link = attribute("link");
         if (opens)
-            node->moduleLink = attribute("modlink");
+            node.moduleLink = attribute("modlink");
     }
+    // Only the open node's children grow: the open nodes above it stay where they are.
     SPythonHelpNode *parent = m_open.back();
     parent->children.push_back(std::move(node));
     if (opens)
-        m_open.push_back(parent->children.back().get());
+        m_open.push_back(&parent->children.back());
 }
 
 void CPythonGuidepost::EndElement(const QString &name)
@@ -69,61 +88,73 @@ void CPythonGuidepost::EndElement(const QString &name)
         m_open.pop_back();
 }
 
-const THelpIndex &CPythonGuidepost::GetIndex()
+void CPythonGuidepost::Reload(TE::SDK::IApplication *app)
 {
-    if (Index().empty()) {
-        // The root's own names (the built-in functions, exceptions and classes) take their
-        // address from the base link before them, as the members of a module do.
-        std::wstring base;
-        for (const auto &child : m_root.children) {
-            if (child->name == BaseLinkNode)
-                base = child->link;
-            else
-                BuildIndex(*child, std::wstring(), base);
-        }
-    }
-    return Index();
+    m_root.children.clear();
+    m_open.assign(1, &m_root);
+    CSimpleGuidepost::Reload(app);
+    m_open.assign(1, &m_root);
+    Shrink(m_root);
 }
 
-void CPythonGuidepost::BuildIndex(const SPythonHelpNode &node, const std::wstring &path, const std::wstring &inheritedBase)
+const THelpIndex &CPythonGuidepost::GetIndex()
 {
-    const std::wstring dotted = path.empty() ? node.name : path + L"." + node.name;
-    std::wstring base = node.moduleLink.empty() ? inheritedBase : node.moduleLink;
+    if (FlatIndex().empty()) {
+        // The root's own names (the built-in functions, exceptions and classes) take their
+        // address from the base link before them, as the members of a module do.
+        std::string base;
+        for (const SPythonHelpNode &child : m_root.children) {
+            if (child.name == BaseLinkNode)
+                base = child.link;
+            else
+                BuildIndex(child, std::wstring(), base);
+        }
+    }
+    return FlatIndex();
+}
+
+void CPythonGuidepost::BuildIndex(const SPythonHelpNode &node,
+                                  const std::wstring &path,
+                                  const std::string &inheritedBase)
+{
+    const std::wstring name = Wide(node.name);
+    const std::wstring dotted = path.empty() ? name : path + L"." + name;
+    std::string base = node.moduleLink.empty() ? inheritedBase : node.moduleLink;
     if (!base.empty()) {
         SHelpIndexEntry entry;
         entry.display = dotted;
-        entry.links.emplace(std::wstring(), base + node.link);
-        AddEntry(Lower(node.name), std::move(entry));
+        entry.links.emplace(std::wstring(), Wide(base + node.link));
+        FlatIndex().emplace(Lower(name), std::move(entry));
     }
-    for (const auto &child : node.children) {
-        if (child->name == BaseLinkNode)
-            base = child->link;
+    for (const SPythonHelpNode &child : node.children) {
+        if (child.name == BaseLinkNode)
+            base = child.link;
         else
-            BuildIndex(*child, dotted, base);
+            BuildIndex(child, dotted, base);
     }
 }
 
 std::wstring CPythonGuidepost::FindLink(const std::wstring &qualifiedName) const
 {
     const SPythonHelpNode *current = &m_root;
-    std::wstring base;
-    std::wstring link;
+    std::string base;
+    std::string link;
     for (const QString &part : QString::fromStdWString(qualifiedName).split(QLatin1Char('.'))) {
-        const std::wstring name = part.toStdWString();
-        std::wstring candidateBase = base;
-        for (const auto &child : current->children) {
-            if (child->name == BaseLinkNode) {
-                candidateBase = child->link;
-            } else if (child->name == name) {
-                current = child.get();
-                base = child->moduleLink.empty() ? candidateBase : child->moduleLink;
-                link = child->link;
+        const std::string name = part.toStdString();
+        std::string candidateBase = base;
+        for (const SPythonHelpNode &child : current->children) {
+            if (child.name == BaseLinkNode) {
+                candidateBase = child.link;
+            } else if (child.name == name) {
+                current = &child;
+                base = child.moduleLink.empty() ? candidateBase : child.moduleLink;
+                link = child.link;
                 break;
             }
         }
     }
     // A link without a base address leads nowhere.
-    return base.empty() ? std::wstring() : base + link;
+    return base.empty() ? std::wstring() : Wide(base + link);
 }
 
 std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
@@ -139,7 +170,8 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
     std::wstring owner;
     if (const boost::shared_ptr<TE::SyntaxParser::IReader> reader = at.parsed->GetReader()) {
         const int length = reader->GetLineLength(at.caret.y);
-        const std::wstring line = reader->GetText(Base::CTextPoint(0, at.caret.y), Base::CTextPoint(length, at.caret.y));
+        const std::wstring line = reader->GetText(Base::CTextPoint(0, at.caret.y),
+                                                  Base::CTextPoint(length, at.caret.y));
         size_t start = std::min<size_t>(size_t(std::max(at.caret.x, 0)), line.size());
         size_t end = start;
         while (start > 0 && IsWordChar(line[start - 1]))
@@ -185,16 +217,17 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
     return qualified;
 }
 
-const SPythonHelpNode *CPythonGuidepost::Child(const SPythonHelpNode &node, const std::wstring &name)
+const SPythonHelpNode *CPythonGuidepost::Child(const SPythonHelpNode &node, const std::string &name)
 {
-    for (const auto &child : node.children) {
-        if (child->name == name && child->name != BaseLinkNode)
-            return child.get();
+    for (const SPythonHelpNode &child : node.children) {
+        if (child.name == name && child.name != BaseLinkNode)
+            return &child;
     }
     return nullptr;
 }
 
-std::wstring CPythonGuidepost::BuiltinName(const std::wstring &owner, const std::wstring &word) const
+std::wstring CPythonGuidepost::BuiltinName(const std::wstring &owner,
+                                           const std::wstring &word) const
 {
     // A name the text does not bind is a built-in when the tree holds it at its root: a
     // function, an exception or a class, or a method after its class's name ("str.join").
@@ -202,13 +235,15 @@ std::wstring CPythonGuidepost::BuiltinName(const std::wstring &owner, const std:
         return {};
     if (!owner.empty()) {
         // After the "." of anything else the word is that object's member, no built-in.
-        const SPythonHelpNode *type = Child(m_root, owner);
-        return type && Child(*type, word) ? owner + L"." + word : std::wstring();
+        const SPythonHelpNode *type = Child(m_root, Utf8(owner));
+        return type && Child(*type, Utf8(word)) ? owner + L"." + word : std::wstring();
     }
-    return Child(m_root, word) ? word : std::wstring();
+    return Child(m_root, Utf8(word)) ? word : std::wstring();
 }
 
-void CPythonGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &)
+void CPythonGuidepost::GetTopics(const std::wstring &symbol,
+                                 HelpTopics &topics,
+                                 const std::wstring &)
 {
     const std::wstring qualified = QualifiedName(symbol);
     if (qualified.empty())

@@ -11,12 +11,14 @@
 namespace TE {
 namespace DynHelp {
 
+// One name of the tree; its texts in UTF-8, most of them short enough to need no block of
+// their own.
 struct SPythonHelpNode
 {
-    std::wstring name;
-    std::wstring link;
-    std::wstring moduleLink;
-    std::vector<std::unique_ptr<SPythonHelpNode>> children;
+    std::string name;
+    std::string link;
+    std::string moduleLink;
+    std::vector<SPythonHelpNode> children;
 };
 
 class CPythonGuidepost : public CSimpleGuidepost
@@ -25,7 +27,9 @@ public:
     explicit CPythonGuidepost(TE::SDK::IApplication *app);
     ~CPythonGuidepost() override;
 
-    void GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    void
+    GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    void Reload(TE::SDK::IApplication *app) override;
     // The flat index, made from the tree at the first call.
     const THelpIndex &GetIndex() override;
     std::wstring GetTitleSuffix() override { return L" : Python"; }
@@ -42,16 +46,18 @@ public:
     std::wstring QualifiedName(const std::wstring &word);
 
     // A node child whose name this is sets the base address of the siblings after it.
-    static constexpr const wchar_t *BaseLinkNode = L"hlp_speclink";
+    static constexpr const char *BaseLinkNode = "hlp_speclink";
 
 protected:
     void StartElement(const QString &name, const QXmlStreamAttributes &attributes) override;
     void EndElement(const QString &name) override;
 
 private:
-    void BuildIndex(const SPythonHelpNode &node, const std::wstring &path, const std::wstring &inheritedBase);
+    void BuildIndex(const SPythonHelpNode &node,
+                    const std::wstring &path,
+                    const std::string &inheritedBase);
     // The child of node with this name (never a base link); null for none.
-    static const SPythonHelpNode *Child(const SPythonHelpNode &node, const std::wstring &name);
+    static const SPythonHelpNode *Child(const SPythonHelpNode &node, const std::string &name);
     // The dotted name of a root-level name (or owner's member) that the text leaves unbound.
     std::wstring BuiltinName(const std::wstring &owner, const std::wstring &word) const;
 

@@ -24,17 +24,19 @@ std::wstring CSimpleGuidepost::Lower(const std::wstring &text)
     return QString::fromStdWString(text).toLower().toStdWString();
 }
 
-bool CSimpleGuidepost::IsMemberOf(const std::wstring &display, const std::wstring &lowerClass, const std::wstring &key)
+bool CSimpleGuidepost::IsMemberOf(const std::wstring &display,
+                                  const std::wstring &lowerClass,
+                                  const std::wstring &key)
 {
     const std::wstring d = Lower(display);
-    return d == lowerClass + L"." + key || d == lowerClass + L"::" + key || StartsWith(d, lowerClass + L"::" + key + L" ");
+    return d == lowerClass + L"." + key || d == lowerClass + L"::" + key
+           || StartsWith(d, lowerClass + L"::" + key + L" ");
 }
 
 void CSimpleGuidepost::AddAllTopics(const std::wstring &word, HelpTopics &topics)
 {
-    const auto range = m_index.equal_range(Lower(word));
-    for (auto it = range.first; it != range.second; ++it)
-        topics.emplace_back(it->second.display + GetTitleSuffix(), MakeLink(word, it->second));
+    for (const SHelpIndexEntry &entry : Entries(Lower(word)))
+        topics.emplace_back(entry.display + GetTitleSuffix(), MakeLink(word, entry));
 }
 
 CSimpleGuidepost::CSimpleGuidepost(TE::SDK::IApplication *app)
@@ -62,8 +64,21 @@ void CSimpleGuidepost::RegisterSettings()
 
 void CSimpleGuidepost::Reload(TE::SDK::IApplication *)
 {
+    // A second reading replaces the first instead of listing every entry twice.
+    m_store.Clear();
+    m_flat.clear();
+    m_sources.clear();
+    m_sCurrentClass.clear();
     ReadIndexFile(QString::fromStdWString(GetHelpFilePath()));
+    m_store.Sort();
     m_nDepth = 0;
+}
+
+const THelpIndex &CSimpleGuidepost::GetIndex()
+{
+    if (m_flat.empty() && !m_store.Empty())
+        m_flat = m_store.ToIndex();
+    return m_flat;
 }
 
 void CSimpleGuidepost::ReadIndexFile(const QString &path)
@@ -82,38 +97,26 @@ void CSimpleGuidepost::ReadIndexFile(const QString &path)
     }
 }
 
-void CSimpleGuidepost::AddEntry(const std::wstring &key, SHelpIndexEntry entry)
-{
-    m_lastEntry = m_index.emplace(key, std::move(entry));
-    m_bHasLastEntry = true;
-}
-
 void CSimpleGuidepost::StartElement(const QString &name, const QXmlStreamAttributes &attributes)
 {
     const auto attribute = [&attributes](const char *attr) {
-        return attributes.value(QLatin1String(attr)).toString().toStdWString();
+        return attributes.value(QLatin1String(attr)).toString();
     };
     if (name == QLatin1String("root")) {
-        m_sources.emplace(attribute("dispname"), attribute("name"));
+        m_sources.emplace(attribute("dispname").toStdWString(), attribute("name").toStdWString());
     } else if (name == QLatin1String("class") || name == QLatin1String("interface")) {
-        m_sCurrentClass = attribute("name");
-        SHelpIndexEntry entry;
-        entry.display = m_sCurrentClass + L" " + name.toStdWString();
-        const std::wstring location = attribute("location");
-        if (!location.empty())
-            entry.links.emplace(std::wstring(), location);
-        AddEntry(Lower(m_sCurrentClass), std::move(entry));
+        const QString className = attribute("name");
+        m_sCurrentClass = className.toStdWString();
+        m_store.Add(
+            className.toLower(), className + QLatin1Char(' ') + name, attribute("location"));
     } else if (name == QLatin1String("topic")) {
-        SHelpIndexEntry entry;
-        const std::wstring shown = attribute("dispname");
-        entry.display = m_sCurrentClass.empty() ? shown : m_sCurrentClass + L"::" + shown;
-        const std::wstring location = attribute("location");
-        if (!location.empty())
-            entry.links.emplace(std::wstring(), location);
-        AddEntry(Lower(attribute("name")), std::move(entry));
+        const QString shown = attribute("dispname");
+        const QString display = m_sCurrentClass.empty() ? shown
+                                                        : QString::fromStdWString(m_sCurrentClass)
+                                                              + QStringLiteral("::") + shown;
+        m_store.Add(attribute("name").toLower(), display, attribute("location"));
     } else if (name == QLatin1String("link")) {
-        if (m_bHasLastEntry)
-            m_lastEntry->second.links.emplace(attribute("name"), attribute("location"));
+        m_store.AddLink(attribute("name"), attribute("location"));
     }
 }
 
@@ -131,11 +134,13 @@ std::vector<std::wstring> CSimpleGuidepost::FindBaseNames(const std::wstring &cl
     return bases;
 }
 
-void CSimpleGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CSimpleGuidepost::GetTopics(const std::wstring &symbol,
+                                 HelpTopics &topics,
+                                 const std::wstring &context)
 {
     const std::wstring key = Lower(symbol);
-    const auto range = m_index.equal_range(key);
-    if (range.first == range.second)
+    const std::vector<SHelpIndexEntry> entries = Entries(key);
+    if (entries.empty())
         return;
     if (m_nDepth == 0)
         m_visitedContexts.clear();
@@ -145,9 +150,10 @@ void CSimpleGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics,
         if (!m_visitedContexts.insert(context).second)
             return;
         const std::wstring c = Lower(context);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (IsMemberOf(it->second.display, c, key))
-                topics.emplace_back(L"::" + it->second.display + GetTitleSuffix(), MakeLink(symbol, it->second));
+        for (const SHelpIndexEntry &entry : entries) {
+            if (IsMemberOf(entry.display, c, key))
+                topics.emplace_back(L"::" + entry.display + GetTitleSuffix(),
+                                    MakeLink(symbol, entry));
         }
         for (const std::wstring &base : FindBaseNames(context)) {
             // A failing nested query must not leave the handler below the top level.
@@ -170,17 +176,16 @@ void CSimpleGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics,
         if (StartsWith(topic.first, L"::"))
             return;
     }
-    for (auto it = range.first; it != range.second; ++it)
-        topics.emplace_back(it->second.display + GetTitleSuffix(), MakeLink(symbol, it->second));
+    for (const SHelpIndexEntry &entry : entries)
+        topics.emplace_back(entry.display + GetTitleSuffix(), MakeLink(symbol, entry));
 }
 
 std::wstring CSimpleGuidepost::GetHelpLink(const std::wstring &symbol, const std::wstring &title)
 {
     const std::wstring lowerTitle = Lower(title);
-    const auto range = m_index.equal_range(Lower(symbol));
-    for (auto it = range.first; it != range.second; ++it) {
-        if (StartsWith(lowerTitle, Lower(it->second.display)))
-            return MakeLink(symbol, it->second);
+    for (const SHelpIndexEntry &entry : Entries(Lower(symbol))) {
+        if (StartsWith(lowerTitle, Lower(entry.display)))
+            return MakeLink(symbol, entry);
     }
     return {};
 }
@@ -191,7 +196,8 @@ std::wstring CSimpleGuidepost::GetSourceLinkName(const std::wstring &sourceKey) 
     return it == m_sources.end() ? std::wstring() : it->second;
 }
 
-std::wstring CSimpleGuidepost::GetEntryLink(const SHelpIndexEntry &entry, const std::wstring &linkName)
+std::wstring CSimpleGuidepost::GetEntryLink(const SHelpIndexEntry &entry,
+                                            const std::wstring &linkName)
 {
     const auto it = entry.links.find(linkName);
     return it == entry.links.end() ? std::wstring() : it->second;

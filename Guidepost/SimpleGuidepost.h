@@ -1,8 +1,9 @@
 #pragma once
 // The base of the built-in language help handlers: reads one help index file (XML naming
-// a language's symbols and their manual pages) into an index keyed by lower-case name,
-// and answers the manager's questions from it.
+// a language's symbols and their manual pages) into a compact index keyed by lower-case
+// name, and answers the manager's questions from it.
 
+#include "Guidepost/HelpIndexStore.h"
 #include "Interface/IGuidepost.h"
 
 #include <QString>
@@ -22,12 +23,16 @@ public:
     explicit CSimpleGuidepost(TE::SDK::IApplication *app);
     ~CSimpleGuidepost() override;
 
-    void GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    void
+    GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
     std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
     // Reads the help index file; the help sources are registered before, on the GUI
     // thread (RegisterSettings).
     void Reload(TE::SDK::IApplication *app) override;
-    const THelpIndex &GetIndex() override { return m_index; }
+    // The whole index as a map, made at the first call (the "Index" bar's first use).
+    const THelpIndex &GetIndex() override;
+    // The bytes the index holds (without the map GetIndex makes).
+    size_t IndexBytes() const { return m_store.Bytes(); }
 
     virtual std::wstring MakeLink(const std::wstring &symbol, const SHelpIndexEntry &entry) = 0;
     virtual std::wstring GetHelpFilePath() = 0;
@@ -49,24 +54,30 @@ protected:
     virtual void StartElement(const QString &name, const QXmlStreamAttributes &attributes);
     virtual void EndElement(const QString &) {}
 
-    void AddEntry(const std::wstring &key, SHelpIndexEntry entry);
-    THelpIndex &Index() { return m_index; }
+    // The entries of a lower-case key, in the order the file gave them.
+    std::vector<SHelpIndexEntry> Entries(const std::wstring &key) const
+    {
+        return m_store.Find(key);
+    }
+    // The map GetIndex answers; handlers that keep their data otherwise fill it themselves.
+    THelpIndex &FlatIndex() { return m_flat; }
     // Appends (display + title suffix, link) for every entry of the lower-case word.
     void AddAllTopics(const std::wstring &word, HelpTopics &topics);
     // Base names of a class from the parser's class records of a symbol table (0 PHP,
     // 1 JavaScript); none when it keeps none.
     std::vector<std::wstring> FindBaseNames(const std::wstring &className, int table = 0);
     // Whether an entry's display names the word as a member of the class.
-    static bool IsMemberOf(const std::wstring &display, const std::wstring &lowerClass, const std::wstring &key);
+    static bool IsMemberOf(const std::wstring &display,
+                           const std::wstring &lowerClass,
+                           const std::wstring &key);
 
     TE::SDK::IApplication *m_pApp = nullptr;
 
 private:
     std::wstring m_sCurrentClass;
-    THelpIndex m_index;
+    CHelpIndexStore m_store;
+    THelpIndex m_flat;
     std::map<std::wstring, std::wstring> m_sources;
-    THelpIndex::iterator m_lastEntry;
-    bool m_bHasLastEntry = false;
     std::set<std::wstring> m_visitedContexts;
     int m_nDepth = 0;
     bool m_bRegistered = false;

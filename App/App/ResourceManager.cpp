@@ -5,10 +5,14 @@
 #include "Interface/IMainFrame.h"
 
 #include <QFileInfo>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
+#include <memory>
 
 using namespace TE::SDK;
 
@@ -62,10 +66,94 @@ constexpr const wchar_t *kSingleKeys[] = {L"minusicon", L"plusicon"};
 constexpr int kBaseSize = 16;
 const wchar_t kTransparentKey[] = L"transparent";
 
+// An icon made when it is first drawn or measured: reading a picture file decodes every
+// image in it, and most icons are never shown (menus not opened, bars hidden). Copies of
+// the icon share what was made.
+class CIconOnFirstUse final : public QIconEngine
+{
+public:
+    explicit CIconOnFirstUse(std::function<QIcon()> make)
+        : m_pMade(std::make_shared<SMade>())
+    {
+        m_pMade->make = std::move(make);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString &fileName,
+                 const QSize &size,
+                 QIcon::Mode mode,
+                 QIcon::State state) override
+    {
+        Icon().addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("CIconOnFirstUse"); }
+    // A copy about to be changed: made now, and changed apart from this one.
+    QIconEngine *clone() const override
+    {
+        auto *copy = new CIconOnFirstUse(nullptr);
+        copy->m_pMade->icon = Icon();
+        return copy;
+    }
+    void virtual_hook(int id, void *data) override
+    {
+        switch (id) {
+        case QIconEngine::IsNullHook:
+            *static_cast<bool *>(data) = Icon().isNull();
+            break;
+        default:
+            QIconEngine::virtual_hook(id, data);
+        }
+    }
+
+private:
+    struct SMade
+    {
+        std::function<QIcon()> make;
+        QIcon icon;
+    };
+
+    QIcon &Icon() const
+    {
+        if (m_pMade->make) {
+            const std::function<QIcon()> make = std::move(m_pMade->make);
+            m_pMade->make = nullptr;
+            m_pMade->icon = make();
+        }
+        return m_pMade->icon;
+    }
+
+    std::shared_ptr<SMade> m_pMade;
+};
+
+QIcon OnFirstUse(std::function<QIcon()> make)
+{
+    return QIcon(new CIconOnFirstUse(std::move(make)));
+}
+
 QIcon BuiltInIcon(const std::wstring &key)
 {
-    return QIcon(QStringLiteral(":/res/interfaceicons/") + QString::fromStdWString(key)
-                 + QStringLiteral(".ico"));
+    const QString path = QStringLiteral(":/res/interfaceicons/") + QString::fromStdWString(key)
+                         + QStringLiteral(".ico");
+    return OnFirstUse([path] { return QIcon(path); });
 }
 
 } // namespace
@@ -171,24 +259,27 @@ void CResourceManager::Build(const std::map<std::wstring, QIcon> &icons)
     const QSize target = TargetSize();
     for (const auto &[key, registered] : icons) {
         const QString name = QString::fromStdWString(key);
-        QIcon icon = registered;
+        QString file;
+        QString disabled;
+        // The style's files are looked for now, as the style stands; read when first used.
         if (!folder.isEmpty()) {
-            const QString file = folder + name + QStringLiteral(".ico");
-            if (QFileInfo(file).isFile())
-                icon = QIcon(file);
+            if (QFileInfo(folder + name + QStringLiteral(".ico")).isFile())
+                file = folder + name + QStringLiteral(".ico");
+            if (QFileInfo(folder + name + QStringLiteral("_disabled.ico")).isFile())
+                disabled = folder + name + QStringLiteral("_disabled.ico");
         }
-        // Exactly the target size, so that toolbars and menus line up at any scale.
-        const QPixmap normal = icon.pixmap(target, QIcon::Normal, QIcon::Off);
-        if (!normal.isNull() && normal.size() != target)
-            icon.addPixmap(normal.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                           QIcon::Normal,
-                           QIcon::Off);
-        if (!folder.isEmpty()) {
-            const QString disabled = folder + name + QStringLiteral("_disabled.ico");
-            if (QFileInfo(disabled).isFile())
+        m_effective[key] = OnFirstUse([registered, file, disabled, target] {
+            QIcon icon = file.isEmpty() ? registered : QIcon(file);
+            // Exactly the target size, so that toolbars and menus line up at any scale.
+            const QPixmap normal = icon.pixmap(target, QIcon::Normal, QIcon::Off);
+            if (!normal.isNull() && normal.size() != target)
+                icon.addPixmap(normal.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                               QIcon::Normal,
+                               QIcon::Off);
+            if (!disabled.isEmpty())
                 icon.addFile(disabled, QSize(), QIcon::Disabled, QIcon::Off);
-        }
-        m_effective[key] = icon;
+            return icon;
+        });
     }
 
     QPixmap transparent(kBaseSize, kBaseSize);

@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,7 +51,9 @@ const SGeometry &Geometry(bool large)
 
 QRect Row(const SGeometry &geometry, int row)
 {
-    return QRect(geometry.textX, geometry.firstRowTop + (row - 1) * geometry.rowHeight, geometry.textWidth,
+    return QRect(geometry.textX,
+                 geometry.firstRowTop + (row - 1) * geometry.rowHeight,
+                 geometry.textWidth,
                  geometry.rowHeight);
 }
 
@@ -126,13 +129,9 @@ bool CSplashObject::UpdateCursor(int, int)
     return false;
 }
 
-void CSplashObject::Paint(QPainter &)
-{
-}
+void CSplashObject::Paint(QPainter &) {}
 
-void CSplashObject::OnClick()
-{
-}
+void CSplashObject::OnClick() {}
 
 void CSplashObject::SetEnabled(bool enabled)
 {
@@ -151,19 +150,30 @@ CSplashButton::CSplashButton(CSplashDlg *dialog,
     SetImages(hover, pressed, disabled, normal);
 }
 
+namespace {
+
+// A picture read without QPixmap's file cache, which would keep it after the window that
+// showed it is gone.
+QPixmap Picture(const QString &path)
+{
+    return QPixmap::fromImage(QImage(path));
+}
+
+} // namespace
+
 void CSplashButton::SetImages(const QString &hover,
                               const QString &pressed,
                               const QString &disabled,
                               const QString &normal)
 {
     if (!hover.isEmpty())
-        m_hover = QPixmap(hover);
+        m_hover = Picture(hover);
     if (!pressed.isEmpty())
-        m_pressed = QPixmap(pressed);
+        m_pressed = Picture(pressed);
     if (!disabled.isEmpty())
-        m_disabled = QPixmap(disabled);
+        m_disabled = Picture(disabled);
     if (!normal.isEmpty())
-        m_normal = QPixmap(normal);
+        m_normal = Picture(normal);
 }
 
 void CSplashButton::Paint(QPainter &painter)
@@ -182,7 +192,11 @@ void CSplashButton::Paint(QPainter &painter)
 // ---- CQuitButton
 
 CQuitButton::CQuitButton(CSplashDlg *dialog)
-    : CSplashButton(dialog, QStringLiteral(":/res/QuitAct.bmp"), QStringLiteral(":/res/QuitPush.bmp"), QString(), QString())
+    : CSplashButton(dialog,
+                    QStringLiteral(":/res/QuitAct.bmp"),
+                    QStringLiteral(":/res/QuitPush.bmp"),
+                    QString(),
+                    QString())
 {
     SetRect(QRect(297, 221, 53, 33));
 }
@@ -248,8 +262,9 @@ CSplashDlg::CSplashDlg(IApplication *app)
     ApplyGeometry();
     // Still a window of its own (a dialog) when it gets a parent.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    m_sBackground = m_bLarge ? QStringLiteral(":/res/splash_ide.png") : QStringLiteral(":/res/splash_ide_small.png");
-    m_background = QPixmap(m_sBackground);
+    m_sBackground = m_bLarge ? QStringLiteral(":/res/splash_ide.png")
+                             : QStringLiteral(":/res/splash_ide_small.png");
+    m_background = Picture(m_sBackground);
     PlaceLinks();
     setMouseTracking(true);
 }
@@ -288,8 +303,10 @@ void CSplashDlg::ApplyGeometry()
 void CSplashDlg::PlaceLinks()
 {
     const SGeometry &geometry = Geometry(m_bLarge);
-    m_pWebLink->SetRect(QRect(geometry.webX, Row(geometry, 3).top(), geometry.webWidth, geometry.rowHeight));
-    m_pMailLink->SetRect(QRect(geometry.mailX, Row(geometry, 4).top(), geometry.mailWidth, geometry.rowHeight));
+    m_pWebLink->SetRect(
+        QRect(geometry.webX, Row(geometry, 3).top(), geometry.webWidth, geometry.rowHeight));
+    m_pMailLink->SetRect(
+        QRect(geometry.mailX, Row(geometry, 4).top(), geometry.mailWidth, geometry.rowHeight));
 }
 
 QFont CSplashDlg::TitleFont() const
@@ -322,7 +339,8 @@ void CSplashDlg::paintEvent(QPaintEvent *)
 
     painter.setFont(TitleFont());
     painter.setPen(Qt::red);
-    painter.drawText(Row(geometry, 1), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(Row(geometry, 1),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("version ") + QStringLiteral(TESSEL_VERSION));
 
     painter.setFont(TextFont());
@@ -383,11 +401,15 @@ CAboutDlg::CAboutDlg(IApplication *app)
         setParent(window, windowFlags());
     if (m_bLarge) {
         m_pQuitButton->SetRect(QRect(499, 479, 96, 68));
-        m_pQuitButton->SetImages(QStringLiteral(":/res/OkActBig.png"), QStringLiteral(":/res/OkPushBig.png"), QString(),
+        m_pQuitButton->SetImages(QStringLiteral(":/res/OkActBig.png"),
+                                 QStringLiteral(":/res/OkPushBig.png"),
+                                 QString(),
                                  QStringLiteral(":/res/OkNormalBig.png"));
     } else {
         m_pQuitButton->SetRect(QRect(230, 221, 48, 34));
-        m_pQuitButton->SetImages(QStringLiteral(":/res/OkAct.bmp"), QStringLiteral(":/res/OkPush.bmp"), QString(),
+        m_pQuitButton->SetImages(QStringLiteral(":/res/OkAct.bmp"),
+                                 QStringLiteral(":/res/OkPush.bmp"),
+                                 QString(),
                                  QStringLiteral(":/res/OkNormal.bmp"));
     }
     ApplyGeometry();

@@ -11,11 +11,11 @@
 
 #include <QFile>
 
-#include <boost/make_shared.hpp>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <boost/make_shared.hpp>
 
 #include <map>
 #include <set>
@@ -50,7 +50,8 @@ private:
 };
 
 // The parser's class records: bases by class name; a class named "Broken" fails.
-class CClassRecords final : public TE::SDK::IComponent1<TE::SDK::IApplication>, public TE::SyntaxParser::IClassRecords
+class CClassRecords final : public TE::SDK::IComponent1<TE::SDK::IApplication>,
+                            public TE::SyntaxParser::IClassRecords
 {
 public:
     std::map<std::wstring, std::vector<std::wstring>> bases;
@@ -110,6 +111,8 @@ private slots:
     void topics_data();
     void topics();
     void missingFileGivesNothing();
+    void reloadReplacesWhatWasRead();
+    void wholeIndexInKeyOrder();
     void classCycleEnds();
     void failedNestedQueryKeepsTopLevel();
     void markedTopicElsewhereStopsUnqualified();
@@ -139,40 +142,65 @@ void tst_helpindex::topics_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("links");
 
-    const QByteArray classes = "<r><class name='Foo' location='foo.html'>"
-                               "<topic name='bar' dispname='bar' location='foo-bar.html'/></class>"
-                               "<topic name='baz' dispname='baz' location='baz.html'/>"
-                               "<class name='Qux'/><topic name='baz' dispname='baz' location='qux-baz.html'/></r>";
+    const QByteArray classes
+        = "<r><class name='Foo' location='foo.html'>"
+          "<topic name='bar' dispname='bar' location='foo-bar.html'/></class>"
+          "<topic name='baz' dispname='baz' location='baz.html'/>"
+          "<class name='Qux'/><topic name='baz' dispname='baz' location='qux-baz.html'/></r>";
     QTest::newRow("topic after </class> keeps the prefix")
-        << classes << "baz" << "" << QStringList{"Foo::baz : T", "Qux::baz : T"}
+        << classes << "baz"
+        << "" << QStringList{"Foo::baz : T", "Qux::baz : T"}
         << QStringList{"baz.html", "qux-baz.html"};
-    QTest::newRow("class entry and its display") << classes << "FOO" << "" << QStringList{"Foo class : T"}
-                                                 << QStringList{"foo.html"};
-    QTest::newRow("interface entry") << QByteArray("<r><interface name='Countable' location='c.html'/></r>")
-                                     << "countable" << "" << QStringList{"Countable interface : T"}
-                                     << QStringList{"c.html"};
+    QTest::newRow("class entry and its display")
+        << classes << "FOO"
+        << "" << QStringList{"Foo class : T"} << QStringList{"foo.html"};
+    QTest::newRow("interface entry")
+        << QByteArray("<r><interface name='Countable' location='c.html'/></r>") << "countable"
+        << "" << QStringList{"Countable interface : T"} << QStringList{"c.html"};
     QTest::newRow("empty class name clears the prefix")
-        << QByteArray("<r><class name='Foo'/><class name=''/><topic name='f' dispname='f'/></r>") << "f" << ""
-        << QStringList{"f : T"} << QStringList{""};
+        << QByteArray("<r><class name='Foo'/><class name=''/><topic name='f' dispname='f'/></r>")
+        << "f"
+        << "" << QStringList{"f : T"} << QStringList{""};
     QTest::newRow("repeated link name keeps the first")
         << QByteArray("<r><root name='one' dispname='src'/><topic name='f' dispname='f'>"
-                      "<link name='one' location='first.html'/><link name='one' location='second.html'/></topic></r>")
-        << "f" << "" << QStringList{"f : T"} << QStringList{"first.html"};
+                      "<link name='one' location='first.html'/><link name='one' "
+                      "location='second.html'/></topic></r>")
+        << "f"
+        << "" << QStringList{"f : T"} << QStringList{"first.html"};
     QTest::newRow("two roots with one dispname keep the first")
         << QByteArray("<r><root name='one' dispname='src'/><root name='two' dispname='src'/>"
                       "<topic name='f' dispname='f'><link name='one' location='1.html'/>"
                       "<link name='two' location='2.html'/></topic></r>")
-        << "f" << "" << QStringList{"f : T"} << QStringList{"1.html"};
-    QTest::newRow("link before any entry is ignored")
-        << QByteArray("<r><link name='x' location='lost'/><topic name='f' dispname='f' location='f.html'/></r>")
-        << "f" << "" << QStringList{"f : T"} << QStringList{"f.html"};
-    QTest::newRow("malformed XML keeps what came before")
-        << QByteArray("<r><topic name='f' dispname='f' location='1.html'/><topic name='f' dispname='g' <oops>"
-                      "<topic name='f' dispname='h'/></r>")
-        << "f" << "" << QStringList{"f : T"} << QStringList{"1.html"};
-    QTest::newRow("same name twice, file order") << QByteArray("<r><topic name='f' dispname='f1'/><topic name='F' dispname='f2'/></r>")
-                                                 << "f" << "" << QStringList{"f1 : T", "f2 : T"} << QStringList{"", ""};
-    QTest::newRow("unknown symbol") << classes << "nothing" << "Foo" << QStringList{} << QStringList{};
+        << "f"
+        << "" << QStringList{"f : T"} << QStringList{"1.html"};
+    QTest::newRow("link before any entry is ignored") << QByteArray(
+        "<r><link name='x' location='lost'/><topic name='f' dispname='f' location='f.html'/></r>")
+                                                      << "f"
+                                                      << "" << QStringList{"f : T"}
+                                                      << QStringList{"f.html"};
+    QTest::newRow("malformed XML keeps what came before") << QByteArray(
+        "<r><topic name='f' dispname='f' location='1.html'/><topic name='f' dispname='g' <oops>"
+        "<topic name='f' dispname='h'/></r>") << "f"
+                                                          << "" << QStringList{"f : T"}
+                                                          << QStringList{"1.html"};
+    QTest::newRow("same name twice, file order")
+        << QByteArray("<r><topic name='f' dispname='f1'/><topic name='F' dispname='f2'/></r>")
+        << "f"
+        << "" << QStringList{"f1 : T", "f2 : T"} << QStringList{"", ""};
+    QTest::newRow("keys beside each other") << QByteArray(
+        "<r><topic name='fa' dispname='fa'/><topic name='f' dispname='f' location='f.html'/>"
+        "<topic name='e' dispname='e'/><topic name='f_' dispname='f_'/></r>")
+                                            << "f"
+                                            << "" << QStringList{"f : T"} << QStringList{"f.html"};
+    QTest::newRow("key beyond ASCII, other case") << QByteArray(
+        "<r><topic name='Größe' dispname='Größe' location='g.html'/><topic name='grosse' "
+        "dispname='grosse'/>"
+        "<topic name='\xf0\x9d\x90\x80x' dispname='\xf0\x9d\x90\x80x' location='m.html'/></r>")
+                                                  << "GRÖßE"
+                                                  << "" << QStringList{"Größe : T"}
+                                                  << QStringList{"g.html"};
+    QTest::newRow("unknown symbol") << classes << "nothing"
+                                    << "Foo" << QStringList{} << QStringList{};
 
     const QByteArray members = "<r><topic name='bar' dispname='Foo.bar' location='1'/>"
                                "<topic name='bar' dispname='foo::bar' location='2'/>"
@@ -181,11 +209,18 @@ void tst_helpindex::topics_data()
                                "<topic name='bar' dispname='Foo::bar(' location='5'/>"
                                "<topic name='bar' dispname='Other::bar' location='6'/></r>";
     QTest::newRow("members of the context")
-        << members << "bar" << "Foo" << QStringList{"::Foo.bar : T", "::foo::bar : T", "::Foo::bar (x) : T"}
+        << members << "bar"
+        << "Foo" << QStringList{"::Foo.bar : T", "::foo::bar : T", "::Foo::bar (x) : T"}
         << QStringList{"1", "2", "3"};
     QTest::newRow("no member of the context gives all")
-        << members << "bar" << "Nobody"
-        << QStringList{"Foo.bar : T", "foo::bar : T", "Foo::bar (x) : T", "Foo::barx : T", "Foo::bar( : T", "Other::bar : T"}
+        << members << "bar"
+        << "Nobody"
+        << QStringList{"Foo.bar : T",
+                       "foo::bar : T",
+                       "Foo::bar (x) : T",
+                       "Foo::barx : T",
+                       "Foo::bar( : T",
+                       "Other::bar : T"}
         << QStringList{"1", "2", "3", "4", "5", "6"};
 }
 
@@ -218,13 +253,51 @@ void tst_helpindex::missingFileGivesNothing()
     QVERIFY(topics.empty());
 }
 
+void tst_helpindex::reloadReplacesWhatWasRead()
+{
+    CIndexFile file(
+        "<r><root name='one' dispname='src'/><topic name='f' dispname='f' location='1.html'>"
+        "<link name='one' location='named.html'/></topic></r>");
+    CFileGuidepost handler(App(), file.Path());
+    handler.Reload(App());
+    handler.Reload(App());
+    HelpTopics topics;
+    handler.GetTopics(L"f", topics, L"");
+    QCOMPARE(Titles(topics), QStringList{"f : T"});
+    QCOMPARE(Q(topics.front().second), QStringLiteral("named.html"));
+    QCOMPARE(handler.GetIndex().size(), size_t(1));
+}
+
+void tst_helpindex::wholeIndexInKeyOrder()
+{
+    // The map the "Index" bar lists: keys in order, equal keys in file order, every link.
+    CIndexFile file(
+        "<r><topic name='b' dispname='b1' location='b1'/><topic name='a' dispname='a'/>"
+        "<topic name='B' dispname='b2'><link name='w' location='b2w'/><link name='c' "
+        "location='b2c'/></topic>"
+        "<class name='Ä' location='ae'><topic name='ab' dispname='ab' location='ab'/></class></r>");
+    CFileGuidepost handler(App(), file.Path());
+    handler.Reload(App());
+    QStringList rows;
+    for (const auto &entry : handler.GetIndex()) {
+        QString row = Q(entry.first) + QLatin1Char('|') + Q(entry.second.display);
+        for (const auto &link : entry.second.links)
+            row += QLatin1Char('|') + Q(link.first) + QLatin1Char('=') + Q(link.second);
+        rows << row;
+    }
+    QCOMPARE(rows,
+             (QStringList{"a|a", "ab|Ä::ab|=ab", "b|b1|=b1", "b|b2|c=b2c|w=b2w", "ä|Ä class|=ae"}));
+    QCOMPARE(&handler.GetIndex(), &handler.GetIndex());
+}
+
 void tst_helpindex::classCycleEnds()
 {
     m_records = boost::make_shared<CClassRecords>();
     m_records->bases[L"A"] = {L"B"};
     m_records->bases[L"B"] = {L"A"};
     dynamic_cast<CTestApp *>(App())->AddComponent(m_records);
-    CIndexFile file("<r><topic name='bar' dispname='B::bar'/><topic name='bar' dispname='bar'/></r>");
+    CIndexFile file(
+        "<r><topic name='bar' dispname='B::bar'/><topic name='bar' dispname='bar'/></r>");
     CFileGuidepost handler(App(), file.Path());
     handler.Reload(App());
     HelpTopics topics;
@@ -264,10 +337,18 @@ void tst_helpindex::helpLink_data()
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("link");
-    QTest::newRow("print") << "print" << "print : T" << "print.html";
-    QTest::newRow("printf, not print") << "printf" << "printf : T" << "printf.html";
-    QTest::newRow("other case") << "PRINTF" << "PrintF : T" << "printf.html";
-    QTest::newRow("title of no entry") << "print" << "echo : T" << "";
+    QTest::newRow("print") << "print"
+                           << "print : T"
+                           << "print.html";
+    QTest::newRow("printf, not print") << "printf"
+                                       << "printf : T"
+                                       << "printf.html";
+    QTest::newRow("other case") << "PRINTF"
+                                << "PrintF : T"
+                                << "printf.html";
+    QTest::newRow("title of no entry") << "print"
+                                       << "echo : T"
+                                       << "";
 }
 
 void tst_helpindex::helpLink()
@@ -297,9 +378,10 @@ private:
     std::wstring m_sPath;
 };
 
-const QByteArray PhpFixture = "<help><root name='web' dispname='www.php.net'/><root name='chm' dispname='www.php.net/chm'/>"
-                              "<topic name='strlen' dispname='strlen'><link name='web' location='function.strlen.php'/>"
-                              "<link name='chm' location='function.strlen.html'/></topic></help>";
+const QByteArray PhpFixture
+    = "<help><root name='web' dispname='www.php.net'/><root name='chm' dispname='www.php.net/chm'/>"
+      "<topic name='strlen' dispname='strlen'><link name='web' location='function.strlen.php'/>"
+      "<link name='chm' location='function.strlen.html'/></topic></help>";
 
 QString FirstLink(CPhpGuidepost &handler)
 {
@@ -324,14 +406,18 @@ void tst_helpindex::phpLinks()
     QCOMPARE(php->GetKinds(), 9);
 
     // A fresh installation: the online manual in English.
-    QCOMPARE(FirstLink(handler), QStringLiteral("https://www.php.net/manual/en/function.strlen.php"));
+    QCOMPARE(FirstLink(handler),
+             QStringLiteral("https://www.php.net/manual/en/function.strlen.php"));
     php->SetLanguage(L"Romanian");
-    QCOMPARE(FirstLink(handler), QStringLiteral("https://www.php.net/manual/ro/function.strlen.php"));
+    QCOMPARE(FirstLink(handler),
+             QStringLiteral("https://www.php.net/manual/ro/function.strlen.php"));
     php->SetLanguage(L"Brazilian Portuguese");
-    QCOMPARE(FirstLink(handler), QStringLiteral("https://www.php.net/manual/pt_BR/function.strlen.php"));
+    QCOMPARE(FirstLink(handler),
+             QStringLiteral("https://www.php.net/manual/pt_BR/function.strlen.php"));
     php->SetSelected(TE::SDK::IHelpSettings::LocalChm);
     php->SetPath(L"/docs/php_manual_en.chm");
-    QCOMPARE(FirstLink(handler), QStringLiteral("mk:@MSITStore:/docs/php_manual_en.chm::/res/function.strlen.html"));
+    QCOMPARE(FirstLink(handler),
+             QStringLiteral("mk:@MSITStore:/docs/php_manual_en.chm::/res/function.strlen.html"));
     php->SetPath(L"");
     QCOMPARE(FirstLink(handler), QStringLiteral("mk:@MSITStore:::/res/function.strlen.html"));
 }
@@ -357,14 +443,17 @@ void tst_helpindex::phpManualFollowsInterfaceLanguage()
 
 void tst_helpindex::phpIndexCoversInstalledFunctions()
 {
-    const QString index = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Data/ContextHelp/php.xml");
+    const QString index
+        = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Data/ContextHelp/php.xml");
     QVERIFY2(QFile::exists(index), qPrintable(index));
     QProcess php;
     php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"), QStringLiteral("echo implode(\"\\n\", get_defined_functions()['internal']);")});
+              {QStringLiteral("-r"),
+               QStringLiteral("echo implode(\"\\n\", get_defined_functions()['internal']);")});
     QVERIFY(php.waitForFinished(60000));
     QCOMPARE(php.exitCode(), 0);
-    const QStringList functions = QString::fromUtf8(php.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList functions = QString::fromUtf8(php.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY(functions.size() > 500);
 
     CTestPhpGuidepost handler(App(), index);
@@ -375,7 +464,9 @@ void tst_helpindex::phpIndexCoversInstalledFunctions()
         handler.GetTopics(name.toLower().toStdWString(), topics, L"");
         bool found = false;
         for (const HelpTopic &topic : topics)
-            found = found || Q(topic.first).compare(name + QStringLiteral(" : PHP"), Qt::CaseInsensitive) == 0;
+            found = found
+                    || Q(topic.first).compare(name + QStringLiteral(" : PHP"), Qt::CaseInsensitive)
+                           == 0;
         if (!found)
             missing << name;
     }
@@ -385,7 +476,8 @@ void tst_helpindex::phpIndexCoversInstalledFunctions()
     HelpTopics topics;
     handler.GetTopics(L"getarraycopy", topics, L"ArrayObject");
     QCOMPARE(Titles(topics), QStringList{"::ArrayObject::getArrayCopy : PHP"});
-    QCOMPARE(Q(topics.front().second), QStringLiteral("https://www.php.net/manual/en/arrayobject.getarraycopy.php"));
+    QCOMPARE(Q(topics.front().second),
+             QStringLiteral("https://www.php.net/manual/en/arrayobject.getarraycopy.php"));
 }
 
 TESSEL_TEST_APP_MAIN(tst_helpindex)
