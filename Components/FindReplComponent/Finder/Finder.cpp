@@ -307,7 +307,7 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 EByteSearch outcome;
                 try {
                     outcome = SearchFileBytes(name, query, checkSize ? kMaxSearchedFileSize : -1, hits,
-                                              storage.DetectsEncodings(), maxHits);
+                                              storage.Detector(), maxHits);
                 } catch (const CRegexFailed &e) {
                     // As in a decoded text: the hits found before stay.
                     outcome = EByteSearch::Searched;
