@@ -327,13 +327,13 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
             utf8 = 1;
         }
     }
-    // Characters beyond ASCII are searched as their UTF-8 bytes, in valid UTF-8 texts only:
-    // there those bytes start and end only where characters do. Other texts hold them in
-    // other bytes, or none.
-    const bool wideNeedle
-        = !regex
-          && !Ascii(reinterpret_cast<const unsigned char *>(needle.data()),
-                    reinterpret_cast<const unsigned char *>(needle.data()) + needle.size());
+    // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
+    // texts hold them in other bytes, or none. So do control characters, which a few
+    // encodings move to other bytes: the file's encoding is told before those are searched.
+    const bool wideNeedle = !regex && std::any_of(needle.begin(), needle.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b >= 0x7F;
+    });
     // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
     // and needle is searched in that code page's bytes (the same bytes for ASCII).
     static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
@@ -522,7 +522,7 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         FindString lineText;
         {
             const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
-            if (Ascii(lineStart, lineStart + kept)) {
+            if (Ascii(lineStart, lineStart + kept) && (!page || page->AsciiAsItself())) {
                 lineText.assign(lineStart, lineStart + kept);
             } else {
                 if (!isUtf8() && bom)

@@ -30,7 +30,7 @@ EFamily FamilyOf(const QByteArray &name)
     if (n.startsWith("WINDOWS-125") || n.startsWith("ISO-8859-") || n == "KOI8-R" || n == "KOI8-U")
         return EFamily::SingleByte;
     static const char *const multi[]
-        = {"SHIFT_JIS", "EUC-KR", "EUC-JP", "GB18030", "GBK", "GB2312", "BIG5", "BIG5-HKSCS"};
+        = {"SHIFT_JIS", "EUC-KR", "EUC-JP", "GB18030", "GBK", "GB2312", "BIG5", "BIG5-HKSCS", "WINDOWS-949"};
     for (const char *m : multi) {
         if (n == m)
             return EFamily::MultiByte;
@@ -101,11 +101,18 @@ bool CByteCodePage::Build(bool multiByte)
             ++n;
     };
     QChar first;
-    // ASCII as itself, alone and before other bytes.
+    // ASCII bytes are one character each; line breaks and printable characters as themselves
+    // (some forms move a few control characters).
+    m_asciiAsItself = true;
     for (int b = 1; b < 0x80; ++b) {
         const char byte = static_cast<char>(b);
-        if (UnitsOf(m_pCodec, &byte, 1, first) != 1 || first.unicode() != b)
+        if (UnitsOf(m_pCodec, &byte, 1, first) != 1)
             return false;
+        if (first.unicode() != b) {
+            if (b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F))
+                return false;
+            m_asciiAsItself = false;
+        }
         m_kind[b] = K_SINGLE;
         count(first);
     }
@@ -285,7 +292,7 @@ CByteCodePage::EEncode CByteCodePage::Encode(const FindString &text, std::string
         const QString character(units, static_cast<int>(n));
         const unsigned first = units[0].unicode();
         i += n;
-        if (n == 1 && first < 0x80) {
+        if (n == 1 && first >= 0x20 && first < 0x7F) {
             bytes.push_back(static_cast<char>(first));
             continue;
         }

@@ -26,6 +26,9 @@ public:
     QTextCodec *Codec() const { return m_pCodec; }
     // Every byte is one character of one UTF-16 unit.
     bool SingleByte() const { return m_singleByte; }
+    // Every ASCII byte is the character of the same value (not so for a few control characters
+    // in some forms; printable ones and line breaks always are).
+    bool AsciiAsItself() const { return m_asciiAsItself; }
 
     enum class EEncode {
         Encoded,   // bytes holds the text in the only form its characters have
@@ -64,6 +67,7 @@ private:
 
     QTextCodec *m_pCodec;
     bool m_singleByte = false;
+    bool m_asciiAsItself = false;
     ELong m_long = ELong::None;
     uint8_t m_kind[256] = {};
     // By lead << 8 | next byte: the units of that pair's character, 0 when it is none.
