@@ -761,7 +761,7 @@ void TestFinder::codePageBytesAgreeWithText_data()
 
     // "№" has two forms there (0x8782 and 0xFA59): a search of one would miss the other.
     QTest::newRow("Shift_JIS, a character of two forms")
-        << "SHIFT_JIS" << "Shift_JIS" << QString::fromUtf8("番号№1 ab\n№2\n") << QString::fromUtf8("№") << false << 2;
+        << "CP932" << "Shift_JIS" << QString::fromUtf8("番号№1 ab\n№2\n") << QString::fromUtf8("№") << false << 2;
     QTest::newRow("EUC-JP, kanji") << "EUC-JP" << "EUC-JP" << japanese << QString::fromUtf8("表示") << true << 3;
     QTest::newRow("EUC-JP, ASCII") << "EUC-JP" << "EUC-JP" << japanese << "ab" << true << 2;
     QTest::newRow("Big5, Han") << "BIG5" << "Big5" << QString::fromUtf8("中文字%1b ab\n表示 中文 許功蓋\r\n中文ab\n") << QString::fromUtf8("中文") << true << 3;
