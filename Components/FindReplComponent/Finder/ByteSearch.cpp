@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -353,8 +354,14 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         if (detect) {
             const QByteArray found
                 = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin), static_cast<int>(size)), name);
-            if (QTextCodec *named = found.isEmpty() ? nullptr : QTextCodec::codecForName(found))
-                codec = named;
+            // Looking a codec up by name locks every thread's lookups: each helper keeps the
+            // few names it has met.
+            thread_local std::map<QByteArray, QTextCodec *> named;
+            auto known = named.find(found);
+            if (known == named.end())
+                known = named.emplace(found, found.isEmpty() ? nullptr : QTextCodec::codecForName(found)).first;
+            if (known->second)
+                codec = known->second;
         }
         page = CByteCodePage::Of(codec);
         if (!page)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTextCodec>
+#include <QVector>
 
 #include <map>
 #include <memory>
@@ -29,8 +30,15 @@ EFamily FamilyOf(const QByteArray &name)
     const QByteArray n = name.toUpper();
     if (n.startsWith("WINDOWS-125") || n.startsWith("ISO-8859-") || n == "KOI8-R" || n == "KOI8-U")
         return EFamily::SingleByte;
-    static const char *const multi[]
-        = {"SHIFT_JIS", "EUC-KR", "EUC-JP", "GB18030", "GBK", "GB2312", "BIG5", "BIG5-HKSCS", "WINDOWS-949"};
+    static const char *const multi[] = {"SHIFT_JIS",
+                                        "EUC-KR",
+                                        "EUC-JP",
+                                        "GB18030",
+                                        "GBK",
+                                        "GB2312",
+                                        "BIG5",
+                                        "BIG5-HKSCS",
+                                        "WINDOWS-949"};
     for (const char *m : multi) {
         if (n == m)
             return EFamily::MultiByte;
@@ -60,6 +68,44 @@ unsigned UnitsOf(QTextCodec *codec, const char *bytes, int n, QChar &first)
         return 2;
     }
     return 0;
+}
+
+// UnitsOf for many byte sequences of the same length n (forms holds them one after another),
+// decoded in one go when the codec leaves every "A\n" after them in place, else one by one.
+void UnitsOfMany(QTextCodec *codec,
+                 const QByteArray &forms,
+                 int n,
+                 std::vector<unsigned> &units,
+                 std::vector<QChar> &firsts)
+{
+    const int count = forms.size() / n;
+    units.assign(static_cast<size_t>(count), 0);
+    firsts.assign(static_cast<size_t>(count), QChar());
+    QByteArray joined;
+    joined.reserve(count * (n + 2));
+    for (int i = 0; i < count; ++i) {
+        joined.append(forms.constData() + i * n, n);
+        joined.append("A\n", 2);
+    }
+    const QString d = codec->toUnicode(joined);
+    const QVector<QStringRef> pieces = d.splitRef(QLatin1Char('\n'));
+    if (pieces.size() == count + 1 && pieces.last().isEmpty()) {
+        for (int i = 0; i < count; ++i) {
+            const QStringRef &piece = pieces[i];
+            if (piece.isEmpty() || piece.at(piece.size() - 1) != QLatin1Char('A'))
+                continue;
+            if (piece.size() == 2 && !piece.at(0).isSurrogate())
+                units[static_cast<size_t>(i)] = 1;
+            else if (piece.size() == 3 && piece.at(0).isHighSurrogate()
+                     && piece.at(1).isLowSurrogate())
+                units[static_cast<size_t>(i)] = 2;
+            firsts[static_cast<size_t>(i)] = piece.at(0);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        units[static_cast<size_t>(i)]
+            = UnitsOf(codec, forms.constData() + i * n, n, firsts[static_cast<size_t>(i)]);
 }
 
 } // namespace
@@ -101,6 +147,8 @@ bool CByteCodePage::Build(bool multiByte)
             ++n;
     };
     QChar first;
+    std::vector<unsigned> units;
+    std::vector<QChar> firsts;
     // ASCII bytes are one character each; line breaks and printable characters as themselves
     // (some forms move a few control characters).
     m_asciiAsItself = true;
@@ -126,16 +174,26 @@ bool CByteCodePage::Build(bool multiByte)
             = UnitsOf(m_pCodec, &lead, 1, alone) == 1 && !(multiByte && alone.unicode() == 0xFFFD);
         int pairs = 0;
         const bool longLead = m_long == ELong::ThreeBytes && b == 0x8F;
-        for (int t = 1; t < 0x100 && !longLead; ++t) {
+        if (multiByte && !longLead) {
             // Line breaks are never part of a character here; GB18030's four-byte forms are
             // told by their second byte.
-            if (t == '\n' || t == '\r' || (gbFamily && t >= 0x30 && t <= 0x39))
-                continue;
-            const char pair[2] = {lead, static_cast<char>(t)};
-            if (const unsigned units = UnitsOf(m_pCodec, pair, 2, first)) {
-                m_pairUnits[static_cast<size_t>(b << 8 | t)] = static_cast<uint8_t>(units);
-                count(first);
-                ++pairs;
+            QByteArray forms;
+            std::vector<int> trails;
+            for (int t = 1; t < 0x100; ++t) {
+                if (t == '\n' || t == '\r' || (gbFamily && t >= 0x30 && t <= 0x39))
+                    continue;
+                forms.append(lead);
+                forms.append(static_cast<char>(t));
+                trails.push_back(t);
+            }
+            UnitsOfMany(m_pCodec, forms, 2, units, firsts);
+            for (size_t i = 0; i < trails.size(); ++i) {
+                if (units[i]) {
+                    m_pairUnits[static_cast<size_t>(b << 8 | trails[i])]
+                        = static_cast<uint8_t>(units[i]);
+                    count(firsts[i]);
+                    ++pairs;
+                }
             }
         }
         if (pairs || longLead || (m_long == ELong::FourBytes && !single)) {
@@ -149,25 +207,28 @@ bool CByteCodePage::Build(bool multiByte)
         }
     }
     if (m_long == ELong::FourBytes) {
-        // The basic plane's four-byte forms, each read once; those of the planes above follow
-        // one rule, checked at both ends.
+        // The basic plane's four-byte forms, each read; those of the planes above follow one
+        // rule, checked at both ends.
         m_longUnits.assign(4 * 10 * 126 * 10, 0);
-        char form[4];
         for (int b1 = 0x81; b1 <= 0x84; ++b1) {
             for (int b2 = 0x30; b2 <= 0x39; ++b2) {
+                QByteArray forms;
                 for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
                     for (int b4 = 0x30; b4 <= 0x39; ++b4) {
-                        form[0] = static_cast<char>(b1);
-                        form[1] = static_cast<char>(b2);
-                        form[2] = static_cast<char>(b3);
-                        form[3] = static_cast<char>(b4);
-                        if (UnitsOf(m_pCodec, form, 4, first) == 1) {
-                            m_longUnits[static_cast<size_t>(
-                                (((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10
-                                + (b4 - 0x30))]
-                                = 1;
-                            count(first);
-                        }
+                        const char form[4] = {static_cast<char>(b1),
+                                              static_cast<char>(b2),
+                                              static_cast<char>(b3),
+                                              static_cast<char>(b4)};
+                        forms.append(form, 4);
+                    }
+                }
+                UnitsOfMany(m_pCodec, forms, 4, units, firsts);
+                const size_t base
+                    = static_cast<size_t>(((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 * 10);
+                for (size_t i = 0; i < units.size(); ++i) {
+                    if (units[i] == 1) {
+                        m_longUnits[base + i] = 1;
+                        count(firsts[i]);
                     }
                 }
             }
@@ -177,14 +238,17 @@ bool CByteCodePage::Build(bool multiByte)
                               && QChar::surrogateToUcs4(low[2], low[3]) == 0x10FFFF;
     } else if (m_long == ELong::ThreeBytes) {
         m_longUnits.assign(65536, 0);
-        char form[3] = {'\x8F', 0, 0};
         for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
+            QByteArray forms;
             for (int b3 = 0xA1; b3 <= 0xFE; ++b3) {
-                form[1] = static_cast<char>(b2);
-                form[2] = static_cast<char>(b3);
-                if (UnitsOf(m_pCodec, form, 3, first) == 1) {
-                    m_longUnits[static_cast<size_t>(b2 << 8 | b3)] = 1;
-                    count(first);
+                const char form[3] = {'\x8F', static_cast<char>(b2), static_cast<char>(b3)};
+                forms.append(form, 3);
+            }
+            UnitsOfMany(m_pCodec, forms, 3, units, firsts);
+            for (size_t i = 0; i < units.size(); ++i) {
+                if (units[i] == 1) {
+                    m_longUnits[static_cast<size_t>(b2 << 8 | static_cast<int>(0xA1 + i))] = 1;
+                    count(firsts[i]);
                 }
             }
         }
