@@ -214,16 +214,24 @@ bool ByteSearchable(const FindString &findText)
     return true;
 }
 
-EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, const FileEncodingDetector &detect, long maxHits)
+EByteSearch SearchFileBytes(const QString &name,
+                            const std::string &needle,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect,
+                            long maxHits)
 {
     SByteQuery query;
     query.needle = needle;
     return SearchFileBytes(name, query, maxSize, hits, detect, maxHits);
 }
 
-EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
-                            std::vector<SFileHit> &hits, const FileEncodingDetector &detect, long maxHits)
+EByteSearch SearchFileBytes(const QString &name,
+                            const SByteQuery &query,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect,
+                            long maxHits)
 {
     const bool utf8Only = static_cast<bool>(detect);
     hits.clear();
@@ -341,25 +349,25 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     const CByteCodePage *page = nullptr;
     std::string pageNeedle;
     const std::string *searched = &needle;
-    enum class EPage
-    {
-        Taken,
-        Absent,
-        NeedsText
-    };
+    enum class EPage { Taken, Absent, NeedsText };
     auto takePage = [&] {
         if (regex || bom)
             return EPage::NeedsText;
         QTextCodec *codec = cp1252;
         if (detect) {
             const QByteArray found
-                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin), static_cast<int>(size)), name);
+                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
+                                                 static_cast<int>(size)),
+                         name);
             // Looking a codec up by name locks every thread's lookups: each helper keeps the
             // few names it has met.
             thread_local std::map<QByteArray, QTextCodec *> named;
             auto known = named.find(found);
             if (known == named.end())
-                known = named.emplace(found, found.isEmpty() ? nullptr : QTextCodec::codecForName(found)).first;
+                known = named
+                            .emplace(found,
+                                     found.isEmpty() ? nullptr : QTextCodec::codecForName(found))
+                            .first;
             if (known->second)
                 codec = known->second;
         }
@@ -367,9 +375,12 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         if (!page)
             return EPage::NeedsText;
         switch (page->Encode(FromUtf8(needle), pageNeedle)) {
-        case CByteCodePage::EEncode::Encoded: break;
-        case CByteCodePage::EEncode::Absent: return EPage::Absent;
-        case CByteCodePage::EEncode::Ambiguous: return EPage::NeedsText;
+        case CByteCodePage::EEncode::Encoded:
+            break;
+        case CByteCodePage::EEncode::Absent:
+            return EPage::Absent;
+        case CByteCodePage::EEncode::Ambiguous:
+            return EPage::NeedsText;
         }
         // Every character of a multi-byte form is checked once, so that each hit's place and
         // line can be told by walking characters.
@@ -388,9 +399,12 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         } else {
             utf8 = 0;
             switch (takePage()) {
-            case EPage::Taken: break;
-            case EPage::Absent: return EByteSearch::Searched;
-            case EPage::NeedsText: return EByteSearch::NeedsText;
+            case EPage::Taken:
+                break;
+            case EPage::Absent:
+                return EByteSearch::Searched;
+            case EPage::NeedsText:
+                return EByteSearch::NeedsText;
             }
         }
     }
@@ -425,9 +439,12 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     };
     if (!isUtf8() && !page && (utf8Only || !bom)) {
         switch (takePage()) {
-        case EPage::Taken: break;
-        case EPage::Absent: return EByteSearch::Searched;
-        case EPage::NeedsText: return EByteSearch::NeedsText;
+        case EPage::Taken:
+            break;
+        case EPage::Absent:
+            return EByteSearch::Searched;
+        case EPage::NeedsText:
+            return EByteSearch::NeedsText;
         }
         // An ASCII needle has the same bytes in every code page read here.
         if (pageNeedle != needle)
@@ -517,8 +534,9 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         // The line's bytes, enough for the kept characters.
         // (A character is at most four bytes; a multi-byte form's line is cut after a whole
         // character's worth more, so that a character cut at the end stays beyond the kept ones.)
-        const unsigned char *limit
-            = lineStart + std::min(static_cast<size_t>(end - lineStart), kMaxHitLineText * 4 + (multiByte ? 4 : 0));
+        const unsigned char *limit = lineStart
+                                     + std::min(static_cast<size_t>(end - lineStart),
+                                                kMaxHitLineText * 4 + (multiByte ? 4 : 0));
         const unsigned char *lineEnd = static_cast<const unsigned char *>(std::memchr(lineStart, '\n', static_cast<size_t>(limit - lineStart)));
         if (!lineEnd)
             lineEnd = limit;
@@ -536,8 +554,9 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
                     return EByteSearch::NeedsText;
                 const auto *raw = reinterpret_cast<const char *>(lineStart);
                 const int length = static_cast<int>(lineEnd - lineStart);
-                lineText = FromQString(utf8 == 1 ? QString::fromUtf8(raw, length)
-                                                 : (page ? page->Codec() : cp1252)->toUnicode(raw, length));
+                lineText = FromQString(
+                    utf8 == 1 ? QString::fromUtf8(raw, length)
+                              : (page ? page->Codec() : cp1252)->toUnicode(raw, length));
             }
             if (lineText.size() > kMaxHitLineText)
                 lineText.resize(kMaxHitLineText);

@@ -49,8 +49,11 @@ bool ByteSearchable(const FindString &findText);
 // lines of hits are decoded; other encodings give NeedsText. A file larger than maxSize gives
 // TooLarge (maxSize below 0: no limit). A file with NUL bytes that is text (UTF-16, say) is
 // decoded first. At most maxHits hits are taken (below 0: all).
-EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, const FileEncodingDetector &detect = FileEncodingDetector(),
+EByteSearch SearchFileBytes(const QString &name,
+                            const std::string &needle,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect = FileEncodingDetector(),
                             long maxHits = -1);
 
 // What a search of the bytes looks for: the find text's bytes, or a regular expression
@@ -65,8 +68,11 @@ struct SByteQuery
     std::string prefix;
     bool IsRegex() const { return !pattern.empty(); }
 };
-EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
-                            std::vector<SFileHit> &hits, const FileEncodingDetector &detect = FileEncodingDetector(),
+EByteSearch SearchFileBytes(const QString &name,
+                            const SByteQuery &query,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect = FileEncodingDetector(),
                             long maxHits = -1);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.

@@ -738,48 +738,87 @@ void TestFinder::codePageBytesAgreeWithText_data()
     QTest::addColumn<QString>("detected"); // the codec the program's detection names
     QTest::addColumn<QString>("text");     // "%1" stands for a character whose last byte is "a"
     QTest::addColumn<QString>("needle");
-    QTest::addColumn<bool>("bytes");       // searched as bytes
-    QTest::addColumn<int>("count");        // hits in text
+    QTest::addColumn<bool>("bytes"); // searched as bytes
+    QTest::addColumn<int>("count");  // hits in text
 
-    const QString russian = QString::fromUtf8("<?php\n// Проверка поиска, Привет в файле.\r\n$имя = 'Мир'; echo \"Привет, \" . $имя;\r"
-                                              "// Ещё одна строка: привет0мир Привет\n");
-    QTest::newRow("windows-1251, Cyrillic") << "CP1251" << "windows-1251" << russian << QString::fromUtf8("Привет") << true << 3;
-    QTest::newRow("windows-1251, ASCII") << "CP1251" << "windows-1251" << russian << "echo" << true << 1;
-    QTest::newRow("windows-1251, no such character") << "CP1251" << "windows-1251" << russian << QString::fromUtf8("日本") << true << 0;
+    const QString russian = QString::fromUtf8(
+        "<?php\n// Проверка поиска, Привет в файле.\r\n$имя = 'Мир'; echo \"Привет, \" . $имя;\r"
+        "// Ещё одна строка: привет0мир Привет\n");
+    QTest::newRow("windows-1251, Cyrillic")
+        << "CP1251"
+        << "windows-1251" << russian << QString::fromUtf8("Привет") << true << 3;
+    QTest::newRow("windows-1251, ASCII") << "CP1251"
+                                         << "windows-1251" << russian << "echo" << true << 1;
+    QTest::newRow("windows-1251, no such character")
+        << "CP1251"
+        << "windows-1251" << russian << QString::fromUtf8("日本") << true << 0;
     QTest::newRow("windows-1251, a character no byte reads as")
-        << "CP1251" << "windows-1251" << russian << QString(QChar(0xFFFD)) << true << 0;
+        << "CP1251"
+        << "windows-1251" << russian << QString(QChar(0xFFFD)) << true << 0;
 
-    QTest::newRow("ISO-8859-5, Cyrillic") << "ISO-8859-5" << "ISO-8859-5" << russian << QString::fromUtf8("Привет") << true << 3;
-    QTest::newRow("KOI8-R, Cyrillic") << "KOI8-R" << "KOI8-R" << russian << QString::fromUtf8("мир") << true << 1;
+    QTest::newRow("ISO-8859-5, Cyrillic")
+        << "ISO-8859-5"
+        << "ISO-8859-5" << russian << QString::fromUtf8("Привет") << true << 3;
+    QTest::newRow("KOI8-R, Cyrillic")
+        << "KOI8-R"
+        << "KOI8-R" << russian << QString::fromUtf8("мир") << true << 1;
 
-    const QString japanese = QString::fromUtf8("<?php\n// 表示するテキストの検索のテストです。%1b ab\n"
-                                               "$name = '日本語の文字列を画面に表示します'; ソ\\ 表\\示\r\n"
-                                               "echo $name; // ソースの表示 %1bab\n");
-    QTest::newRow("Shift_JIS, kanji") << "SHIFT_JIS" << "Shift_JIS" << japanese << QString::fromUtf8("表示") << true << 3;
-    QTest::newRow("Shift_JIS, trail byte as the first") << "SHIFT_JIS" << "Shift_JIS" << japanese << "ab" << true << 2;
-    QTest::newRow("Shift_JIS, backslash") << "SHIFT_JIS" << "Shift_JIS" << japanese << "\\" << true << 2;
+    const QString japanese
+        = QString::fromUtf8("<?php\n// 表示するテキストの検索のテストです。%1b ab\n"
+                            "$name = '日本語の文字列を画面に表示します'; ソ\\ 表\\示\r\n"
+                            "echo $name; // ソースの表示 %1bab\n");
+    QTest::newRow("Shift_JIS, kanji")
+        << "SHIFT_JIS"
+        << "Shift_JIS" << japanese << QString::fromUtf8("表示") << true << 3;
+    QTest::newRow("Shift_JIS, trail byte as the first")
+        << "SHIFT_JIS"
+        << "Shift_JIS" << japanese << "ab" << true << 2;
+    QTest::newRow("Shift_JIS, backslash") << "SHIFT_JIS"
+                                          << "Shift_JIS" << japanese << "\\" << true << 2;
 
     // "№" has two forms there (0x8782 and 0xFA59): a search of one would miss the other.
     QTest::newRow("Shift_JIS, a character of two forms")
-        << "CP932" << "Shift_JIS" << QString::fromUtf8("番号№1 ab\n№2\n") << QString::fromUtf8("№") << false << 2;
-    QTest::newRow("EUC-JP, kanji") << "EUC-JP" << "EUC-JP" << japanese << QString::fromUtf8("表示") << true << 3;
-    QTest::newRow("EUC-JP, ASCII") << "EUC-JP" << "EUC-JP" << japanese << "ab" << true << 2;
-    QTest::newRow("Big5, Han") << "BIG5" << "Big5" << QString::fromUtf8("中文字%1b ab\n表示 中文 許功蓋\r\n中文ab\n") << QString::fromUtf8("中文") << true << 3;
-    QTest::newRow("Big5, trail byte as the first") << "BIG5" << "Big5" << QString::fromUtf8("中文字%1b ab\n表示 中文 %1bab\r\n中文ab\n") << "ab" << true << 3;
+        << "CP932"
+        << "Shift_JIS" << QString::fromUtf8("番号№1 ab\n№2\n") << QString::fromUtf8("№") << false
+        << 2;
+    QTest::newRow("EUC-JP, kanji")
+        << "EUC-JP"
+        << "EUC-JP" << japanese << QString::fromUtf8("表示") << true << 3;
+    QTest::newRow("EUC-JP, ASCII") << "EUC-JP"
+                                   << "EUC-JP" << japanese << "ab" << true << 2;
+    QTest::newRow("Big5, Han") << "BIG5"
+                               << "Big5"
+                               << QString::fromUtf8("中文字%1b ab\n表示 中文 許功蓋\r\n中文ab\n")
+                               << QString::fromUtf8("中文") << true << 3;
+    QTest::newRow("Big5, trail byte as the first")
+        << "BIG5"
+        << "Big5" << QString::fromUtf8("中文字%1b ab\n表示 中文 %1bab\r\n中文ab\n") << "ab" << true
+        << 3;
 
     const QString chinese = QString::fromUtf8("我能吞下玻璃而不伤身体。这是中文的句子。%1b ab\n"
                                               "中文ß0ab\\@ 12 a中b a.b øø0 %1bab\r\n"
                                               "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀 中文\n");
-    QTest::newRow("GB18030, Han") << "GB18030" << "GB18030" << chinese << QString::fromUtf8("中文") << true << 3;
-    QTest::newRow("GB18030, trail byte as the first") << "GB18030" << "GB18030" << chinese << "ab" << true << 3;
-    QTest::newRow("GB18030, four bytes") << "GB18030" << "GB18030" << chinese << QString::fromUtf8("ø") << true << 3;
-    QTest::newRow("GB18030, beyond the basic plane") << "GB18030" << "GB18030" << chinese << QString::fromUtf8("😀") << true << 4;
+    QTest::newRow("GB18030, Han") << "GB18030"
+                                  << "GB18030" << chinese << QString::fromUtf8("中文") << true << 3;
+    QTest::newRow("GB18030, trail byte as the first") << "GB18030"
+                                                      << "GB18030" << chinese << "ab" << true << 3;
+    QTest::newRow("GB18030, four bytes")
+        << "GB18030"
+        << "GB18030" << chinese << QString::fromUtf8("ø") << true << 3;
+    QTest::newRow("GB18030, beyond the basic plane")
+        << "GB18030"
+        << "GB18030" << chinese << QString::fromUtf8("😀") << true << 4;
 
-    const QString korean = QString::fromUtf8("다람쥐 헌 쳇바퀴에 타고파. 한국어 문장입니다.\n"
-                                             "한국어0ab\\@ 12 가a가b a.b\r\n한\\@ab 한12 가0 AB 국어\n");
-    QTest::newRow("EUC-KR, hangul") << "EUC-KR" << "EUC-KR" << korean << QString::fromUtf8("국어") << true << 3;
-    QTest::newRow("windows-949, hangul") << "CP949" << "windows-949" << korean << QString::fromUtf8("국어") << true << 3;
-    QTest::newRow("EUC-KR, ASCII") << "EUC-KR" << "EUC-KR" << korean << "ab" << true << 2;
+    const QString korean
+        = QString::fromUtf8("다람쥐 헌 쳇바퀴에 타고파. 한국어 문장입니다.\n"
+                            "한국어0ab\\@ 12 가a가b a.b\r\n한\\@ab 한12 가0 AB 국어\n");
+    QTest::newRow("EUC-KR, hangul") << "EUC-KR"
+                                    << "EUC-KR" << korean << QString::fromUtf8("국어") << true << 3;
+    QTest::newRow("windows-949, hangul")
+        << "CP949"
+        << "windows-949" << korean << QString::fromUtf8("국어") << true << 3;
+    QTest::newRow("EUC-KR, ASCII") << "EUC-KR"
+                                   << "EUC-KR" << korean << "ab" << true << 2;
 }
 
 // A file in a code page, searched through its bytes, gives the hits, places and lines of its
@@ -801,7 +840,8 @@ void TestFinder::codePageBytesAgreeWithText()
     }
     QTemporaryDir tmp;
     // Both ways read the file in the same encoding.
-    const FileEncodingDetector detect = [detected](const QByteArray &, const QString &) { return detected.toLatin1(); };
+    const FileEncodingDetector detect
+        = [detected](const QByteArray &, const QString &) { return detected.toLatin1(); };
     // The text as it is, and again after long lines of its own characters, so that the walk
     // through characters runs far and hit lines are cut.
     const QString firstWide = [&] {
@@ -827,9 +867,14 @@ void TestFinder::codePageBytesAgreeWithText()
         QCOMPARE(Q(source.GetText()), QString(texts[i]).replace("\r\n", "\n").replace('\r', '\n'));
         QStringList expected;
         const FindString find = W(needle);
-        for (size_t at = source.GetText().find(find); at != FindString::npos; at = source.GetText().find(find, at + find.size())) {
+        for (size_t at = source.GetText().find(find); at != FindString::npos;
+             at = source.GetText().find(find, at + find.size())) {
             const STextPoint point = source.PosToPoint(int(at));
-            expected << QString("%1 %2:%3 %4 %5").arg(at).arg(point.y).arg(point.x).arg(find.size())
+            expected << QString("%1 %2:%3 %4 %5")
+                            .arg(at)
+                            .arg(point.y)
+                            .arg(point.x)
+                            .arg(find.size())
                             .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
         }
         if (i == 0)
@@ -845,7 +890,12 @@ void TestFinder::codePageBytesAgreeWithText()
         for (const SFileHit &hit : hits) {
             if (!hit.sameLine)
                 line = hit.line;
-            found << QString("%1 %2:%3 %4 %5").arg(hit.start).arg(hit.point.y).arg(hit.point.x).arg(hit.length).arg(Q(line));
+            found << QString("%1 %2:%3 %4 %5")
+                         .arg(hit.start)
+                         .arg(hit.point.y)
+                         .arg(hit.point.x)
+                         .arg(hit.length)
+                         .arg(Q(line));
         }
         QCOMPARE(found, expected);
     }
