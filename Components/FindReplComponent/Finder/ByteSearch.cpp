@@ -33,17 +33,9 @@ namespace {
 bool ValidUtf8(const unsigned char *p, const unsigned char *end)
 {
     while (p < end) {
-#if defined(__SSE2__)
-        // ASCII sixteen bytes at a time.
-        if (end - p >= 16) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-            if (!high) {
-                p += 16;
-                continue;
-            }
-            p += __builtin_ctz(static_cast<unsigned>(high));
-        }
-#endif
+        p = SkipAscii(p, end);
+        if (p == end)
+            break;
         const unsigned c = *p;
         if (c < 0x80) {
             ++p;
@@ -398,14 +390,9 @@ EByteSearch SearchFileBytes(const QString &name,
             utf8 = 1;
         } else {
             utf8 = 0;
-            switch (takePage()) {
-            case EPage::Taken:
-                break;
-            case EPage::Absent:
-                return EByteSearch::Searched;
-            case EPage::NeedsText:
-                return EByteSearch::NeedsText;
-            }
+            const EPage taken = takePage();
+            if (taken != EPage::Taken)
+                return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
         }
     }
     bool split = false;
@@ -438,14 +425,9 @@ EByteSearch SearchFileBytes(const QString &name,
         return utf8 == 1;
     };
     if (!isUtf8() && !page && (utf8Only || !bom)) {
-        switch (takePage()) {
-        case EPage::Taken:
-            break;
-        case EPage::Absent:
-            return EByteSearch::Searched;
-        case EPage::NeedsText:
-            return EByteSearch::NeedsText;
-        }
+        const EPage taken = takePage();
+        if (taken != EPage::Taken)
+            return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
         // An ASCII needle has the same bytes in every code page read here.
         if (pageNeedle != needle)
             return EByteSearch::NeedsText;

@@ -8,10 +8,6 @@
 #include <memory>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace TE {
 namespace Find {
 
@@ -304,18 +300,9 @@ const unsigned char *CByteCodePage::Walk(const unsigned char *p,
 {
     valid = true;
     while (p < to) {
-#if defined(__SSE2__)
-        // ASCII sixteen bytes at a time.
-        if (to - p >= 16) {
-            const int high
-                = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-            if (!high) {
-                p += 16;
-                continue;
-            }
-            p += __builtin_ctz(static_cast<unsigned>(high));
-        }
-#endif
+        p = SkipAscii(p, to);
+        if (p == to)
+            break;
         const unsigned b = *p;
         const uint8_t kind = m_kind[b];
         if (kind == K_SINGLE) {

@@ -11,10 +11,29 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class QTextCodec;
 
 namespace TE {
 namespace Find {
+
+// Past the ASCII bytes from p, sixteen at a time while sixteen are left before end: the
+// first byte above 0x7F, or where fewer than sixteen are left.
+inline const unsigned char *SkipAscii(const unsigned char *p, const unsigned char *end)
+{
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+        if (high)
+            return p + __builtin_ctz(static_cast<unsigned>(high));
+        p += 16;
+    }
+#endif
+    return p;
+}
 
 class CByteCodePage
 {
