@@ -119,6 +119,7 @@ private slots:
     void findAllBytesAgreeWithText();
     void codePageBytesAgreeWithText_data();
     void codePageBytesAgreeWithText();
+    void codePageBytesAgreeOnRandomBytes();
     void findAllMasks();
     void findAllStop();
     void findAllOrderWithHelpers();
@@ -899,6 +900,89 @@ void TestFinder::codePageBytesAgreeWithText()
         }
         QCOMPARE(found, expected);
     }
+}
+
+// Random bytes in each code page, valid characters among stray bytes, every kind of line
+// break: where the bytes are searched the hits are those of the decoded text, and a file
+// with bytes that are no character is decoded.
+void TestFinder::codePageBytesAgreeOnRandomBytes()
+{
+    QTemporaryDir tmp;
+    QRandomGenerator random(11);
+    int searched = 0;
+    int decoded = 0;
+    for (const char *name : {"windows-1251", "KOI8-U", "ISO-8859-7", "Shift_JIS", "EUC-JP", "windows-949", "GB18030",
+                             "GBK", "Big5", "Big5-HKSCS"}) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        QVERIFY2(codec, name);
+        const FileEncodingDetector detect = [name](const QByteArray &, const QString &) { return QByteArray(name); };
+        for (int f = 0; f < 24; ++f) {
+            QByteArray bytes;
+            const bool clean = f % 3 != 0; // the others hold stray bytes too
+            while (bytes.size() < 3000) {
+                switch (random.bounded(8)) {
+                case 0: bytes += "ab"; break;
+                case 1: bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r"); break;
+                case 2: bytes += static_cast<char>(random.bounded(0x20, 0x7F)); break;
+                case 3:
+                    if (!clean) {
+                        bytes += static_cast<char>(random.bounded(0x80, 0x100));
+                        break;
+                    }
+                    Q_FALLTHROUGH();
+                default: {
+                    // A character of the code page, as the codec writes it.
+                    const QString c(QChar(static_cast<ushort>(random.bounded(0xA0, 0xA000))));
+                    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+                    const QByteArray form = codec->fromUnicode(c.constData(), 1, &state);
+                    if (!state.invalidChars && codec->toUnicode(form) == c)
+                        bytes += form;
+                }
+                }
+            }
+            const QString path = tmp.path() + QString("/%1-%2.txt").arg(name).arg(f);
+            WriteBytes(path, bytes);
+            CClosedFileFindText source(path, false, detect);
+            QVERIFY(source.IsLoaded());
+            const FindString &text = source.GetText();
+            // Needles: ASCII that trail bytes may hold, and a character of the text.
+            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@")};
+            for (const wchar_t c : text) {
+                if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
+                    needles.push_back(FindString(1, c) + L"a");
+                    needles.push_back(FindString(1, c));
+                    break;
+                }
+            }
+            for (const FindString &find : needles) {
+                QStringList expected;
+                for (size_t at = text.find(find); at != FindString::npos; at = text.find(find, at + find.size())) {
+                    const STextPoint point = source.PosToPoint(int(at));
+                    expected << QString("%1 %2:%3 %4").arg(at).arg(point.y).arg(point.x)
+                                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+                }
+                std::vector<SFileHit> hits;
+                const EByteSearch outcome = SearchFileBytes(path, ToUtf8(find), -1, hits, detect);
+                QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
+                if (outcome == EByteSearch::NeedsText) {
+                    ++decoded;
+                    continue;
+                }
+                ++searched;
+                QStringList found;
+                FindString line;
+                for (const SFileHit &hit : hits) {
+                    if (!hit.sameLine)
+                        line = hit.line;
+                    found << QString("%1 %2:%3 %4").arg(hit.start).arg(hit.point.y).arg(hit.point.x).arg(Q(line));
+                }
+                QVERIFY2(found == expected, qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5").arg(name, path, Q(find),
+                                                       found.mid(0, 5).join('\n'), expected.mid(0, 5).join('\n'))));
+            }
+        }
+    }
+    qInfo("searched as bytes %d times, decoded %d times", searched, decoded);
+    QVERIFY(searched > decoded);
 }
 
 void TestFinder::findAllMasks()
