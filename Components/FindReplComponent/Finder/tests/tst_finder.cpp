@@ -911,19 +911,34 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
     QRandomGenerator random(11);
     int searched = 0;
     int decoded = 0;
-    for (const char *name : {"windows-1251", "KOI8-U", "ISO-8859-7", "Shift_JIS", "EUC-JP", "windows-949", "GB18030",
-                             "GBK", "Big5", "Big5-HKSCS"}) {
+    for (const char *name : {"windows-1251",
+                             "KOI8-U",
+                             "ISO-8859-7",
+                             "Shift_JIS",
+                             "EUC-JP",
+                             "windows-949",
+                             "GB18030",
+                             "GBK",
+                             "Big5",
+                             "Big5-HKSCS"}) {
         QTextCodec *codec = QTextCodec::codecForName(name);
         QVERIFY2(codec, name);
-        const FileEncodingDetector detect = [name](const QByteArray &, const QString &) { return QByteArray(name); };
+        const FileEncodingDetector detect
+            = [name](const QByteArray &, const QString &) { return QByteArray(name); };
         for (int f = 0; f < 24; ++f) {
             QByteArray bytes;
             const bool clean = f % 3 != 0; // the others hold stray bytes too
             while (bytes.size() < 3000) {
                 switch (random.bounded(8)) {
-                case 0: bytes += "ab"; break;
-                case 1: bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r"); break;
-                case 2: bytes += static_cast<char>(random.bounded(0x20, 0x7F)); break;
+                case 0:
+                    bytes += "ab";
+                    break;
+                case 1:
+                    bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r");
+                    break;
+                case 2:
+                    bytes += static_cast<char>(random.bounded(0x20, 0x7F));
+                    break;
                 case 3:
                     if (!clean) {
                         bytes += static_cast<char>(random.bounded(0x80, 0x100));
@@ -956,9 +971,13 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             }
             for (const FindString &find : needles) {
                 QStringList expected;
-                for (size_t at = text.find(find); at != FindString::npos; at = text.find(find, at + find.size())) {
+                for (size_t at = text.find(find); at != FindString::npos;
+                     at = text.find(find, at + find.size())) {
                     const STextPoint point = source.PosToPoint(int(at));
-                    expected << QString("%1 %2:%3 %4").arg(at).arg(point.y).arg(point.x)
+                    expected << QString("%1 %2:%3 %4")
+                                    .arg(at)
+                                    .arg(point.y)
+                                    .arg(point.x)
                                     .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
                 }
                 std::vector<SFileHit> hits;
@@ -974,10 +993,19 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                 for (const SFileHit &hit : hits) {
                     if (!hit.sameLine)
                         line = hit.line;
-                    found << QString("%1 %2:%3 %4").arg(hit.start).arg(hit.point.y).arg(hit.point.x).arg(Q(line));
+                    found << QString("%1 %2:%3 %4")
+                                 .arg(hit.start)
+                                 .arg(hit.point.y)
+                                 .arg(hit.point.x)
+                                 .arg(Q(line));
                 }
-                QVERIFY2(found == expected, qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5").arg(name, path, Q(find),
-                                                       found.mid(0, 5).join('\n'), expected.mid(0, 5).join('\n'))));
+                QVERIFY2(found == expected,
+                         qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5")
+                                        .arg(name,
+                                             path,
+                                             Q(find),
+                                             found.mid(0, 5).join('\n'),
+                                             expected.mid(0, 5).join('\n'))));
             }
         }
     }
