@@ -110,6 +110,7 @@ private slots:
     void currentDocumentIsTheActiveOne();
     void findAllStopsAtTheLimitAndTheWindowAnswers();
     void hitLimitIsASetting();
+    void findAllOverBadInputKeepsTheWindowAnswering();
 
 private:
     void write(const QString &path, const QByteArray &bytes)
@@ -480,6 +481,41 @@ void tst_FindResults::currentDocumentIsTheActiveOne()
     QCOMPARE(linesOf(resultAt(run, 3)),
              QStringList({QStringLiteral("Find all \"hit\", Current Document"), b + QStringLiteral("(1):hit in b"),
                           QStringLiteral("Total found: 1    Matching files: 1    Total files searched: 1")}));
+}
+
+// A 50 MB file among small ones (left out: above the size limit), files of NUL bytes
+// (binary: skipped), and lines of several megabytes, in UTF-8 and in windows-1251: the
+// search runs on its own thread, and the window answers within 200 ms throughout.
+void tst_FindResults::findAllOverBadInputKeepsTheWindowAnswering()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/bad");
+    for (int f = 0; f < 40; ++f)
+        write(QStringLiteral("%1/small%2.php").arg(root).arg(f), "<?php\necho 'needle';\n");
+    write(root + QStringLiteral("/big.php"), QByteArray(50 << 20, 'x') + "needle\n");
+    write(root + QStringLiteral("/nul.php"), QByteArray(4 << 20, '\0'));
+    write(root + QStringLiteral("/nul-needle.php"),
+          QByteArray(1 << 20, '\0') + "needle" + QByteArray(1 << 20, '\0'));
+    // Lines of 2 MB with 100 hits each; the second in Cyrillic of windows-1251 ("привет").
+    write(root + QStringLiteral("/one-line.php"),
+          "<?php " + ("needle " + QByteArray(20000, 'x')).repeated(100) + "\n");
+    write(root + QStringLiteral("/one-line-1251.php"),
+          "<?php "
+              + (QByteArray("\xEF\xF0\xE8\xE2\xE5\xF2 ").repeated(3000) + "needle ").repeated(100)
+              + "\n");
+    const SRun run = runSteps(QJsonArray{findAllLive(QStringLiteral("needle"), 0x22, root)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QJsonObject found = resultAt(run, 0);
+    QVERIFY(found.value(QStringLiteral("started")).toBool());
+    const QStringList last = stringsOf(found.value(QStringLiteral("last")));
+    QVERIFY2(last.join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("Total found: 240    Matching files: 42")),
+             qPrintable(last.join(QLatin1Char('\n'))));
+    const double longest = found.value(QStringLiteral("longestGap")).toDouble();
+    qInfo("longest pause of the window %.0f ms, the search %.0f ms",
+          longest,
+          found.value(QStringLiteral("elapsedMs")).toDouble());
+    QVERIFY2(longest < 200, qPrintable(QStringLiteral("longest pause %1 ms").arg(longest)));
 }
 
 QTEST_GUILESS_MAIN(tst_FindResults)

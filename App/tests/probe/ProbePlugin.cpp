@@ -1977,10 +1977,14 @@ private:
                 step.value(QStringLiteral("masks")).toString().toStdWString());
             int ticks = 0;
             QJsonArray countsSeen; // the window's line counts at round trips while lines arrived
+            qint64 lastTick = 0;
+            qint64 longestGap = 0; // the longest time between two round trips
             QTimer timer;
             timer.setInterval(1);
             QObject::connect(&timer, &QTimer::timeout, [&] {
                 ++ticks;
+                longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+                lastTick = clock.elapsed();
                 if (window && (engine->IsFindAllRunning() || engine->IsOutputPending())) {
                     const int count = window->GetLineCount();
                     if (countsSeen.isEmpty() || countsSeen.last().toInt() != count)
@@ -1995,6 +1999,7 @@ private:
             result[QStringLiteral("elapsedMs")] = static_cast<double>(clock.elapsed());
             result[QStringLiteral("ticks")] = ticks;
             result[QStringLiteral("countsSeen")] = countsSeen;
+            result[QStringLiteral("longestGap")] = double(longestGap);
             QJsonArray first, last;
             const int count = window ? window->GetLineCount() : 0;
             for (int line = 0; line < std::min(count, 3); ++line)

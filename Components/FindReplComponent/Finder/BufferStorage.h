@@ -53,6 +53,7 @@ public:
     // Takes a new detector from the maker (none without a maker).
     void TakeEncodingDetector();
     bool DetectsEncodings() const { return static_cast<bool>(m_detect); }
+    const FileEncodingDetector &Detector() const { return m_detect; }
 
     const SSelectionPart &GetSelection() const { return m_selection; }
     // The selected part; CNoBuffer without a selection.

@@ -1,5 +1,6 @@
 #include "ByteSearch.h"
 
+#include "CodePage.h"
 #include "FileList.h"
 #include "FindOutput.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,17 +33,9 @@ namespace {
 bool ValidUtf8(const unsigned char *p, const unsigned char *end)
 {
     while (p < end) {
-#if defined(__SSE2__)
-        // ASCII sixteen bytes at a time.
-        if (end - p >= 16) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-            if (!high) {
-                p += 16;
-                continue;
-            }
-            p += __builtin_ctz(static_cast<unsigned>(high));
-        }
-#endif
+        p = SkipAscii(p, end);
+        if (p == end)
+            break;
         const unsigned c = *p;
         if (c < 0x80) {
             ++p;
@@ -212,17 +206,26 @@ bool ByteSearchable(const FindString &findText)
     return true;
 }
 
-EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
+EByteSearch SearchFileBytes(const QString &name,
+                            const std::string &needle,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect,
+                            long maxHits)
 {
     SByteQuery query;
     query.needle = needle;
-    return SearchFileBytes(name, query, maxSize, hits, utf8Only, maxHits);
+    return SearchFileBytes(name, query, maxSize, hits, detect, maxHits);
 }
 
-EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
+EByteSearch SearchFileBytes(const QString &name,
+                            const SByteQuery &query,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect,
+                            long maxHits)
 {
+    const bool utf8Only = static_cast<bool>(detect);
     hits.clear();
     const QByteArray native = EncodeFileName(name);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -325,24 +328,79 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
             utf8 = 1;
         }
     }
-    // Characters beyond ASCII are searched as their UTF-8 bytes, in valid UTF-8 texts only:
-    // there those bytes start and end only where characters do. Other texts hold them in
-    // other bytes, or none.
-    const bool wideNeedle
-        = !regex
-          && !Ascii(reinterpret_cast<const unsigned char *>(needle.data()),
-                    reinterpret_cast<const unsigned char *>(needle.data()) + needle.size());
+    // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
+    // texts hold them in other bytes, or none. So do control characters, which a few
+    // encodings move to other bytes: the file's encoding is told before those are searched.
+    const bool wideNeedle = !regex && std::any_of(needle.begin(), needle.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b >= 0x7F;
+    });
+    // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
+    // and needle is searched in that code page's bytes (the same bytes for ASCII).
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+    const CByteCodePage *page = nullptr;
+    std::string pageNeedle;
+    const std::string *searched = &needle;
+    enum class EPage { Taken, Absent, NeedsText };
+    auto takePage = [&] {
+        if (regex || bom)
+            return EPage::NeedsText;
+        QTextCodec *codec = cp1252;
+        if (detect) {
+            const QByteArray found
+                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
+                                                 static_cast<int>(size)),
+                         name);
+            // Looking a codec up by name locks every thread's lookups: each helper keeps the
+            // few names it has met.
+            thread_local std::map<QByteArray, QTextCodec *> named;
+            auto known = named.find(found);
+            if (known == named.end())
+                known = named
+                            .emplace(found,
+                                     found.isEmpty() ? nullptr : QTextCodec::codecForName(found))
+                            .first;
+            if (known->second)
+                codec = known->second;
+        }
+        page = CByteCodePage::Of(codec);
+        if (!page)
+            return EPage::NeedsText;
+        switch (page->Encode(FromUtf8(needle), pageNeedle)) {
+        case CByteCodePage::EEncode::Encoded:
+            break;
+        case CByteCodePage::EEncode::Absent:
+            return EPage::Absent;
+        case CByteCodePage::EEncode::Ambiguous:
+            return EPage::NeedsText;
+        }
+        // Every character of a multi-byte form is checked once, so that each hit's place and
+        // line can be told by walking characters.
+        if (!page->SingleByte()) {
+            int64_t fewer = 0;
+            bool valid = false;
+            if (page->Walk(text, end, end, fewer, valid) != end || !valid)
+                return EPage::NeedsText;
+        }
+        searched = &pageNeedle;
+        return EPage::Taken;
+    };
     if (wideNeedle) {
-        if (!ValidUtf8(text, end))
-            return EByteSearch::NeedsText;
-        utf8 = 1;
+        if (ValidUtf8(text, end)) {
+            utf8 = 1;
+        } else {
+            utf8 = 0;
+            const EPage taken = takePage();
+            if (taken != EPage::Taken)
+                return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
+        }
     }
     bool split = false;
     const unsigned char *hitEnd = nullptr;
     auto next = [&](const unsigned char *from) -> const unsigned char * {
         if (!regex) {
-            const unsigned char *found = FindNeedle(from, end, needle);
-            hitEnd = found ? found + needle.size() : nullptr;
+            const unsigned char *found = FindNeedle(from, end, *searched);
+            hitEnd = found ? found + searched->size() : nullptr;
             return found;
         }
         const unsigned char *s = nullptr;
@@ -366,8 +424,15 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
             utf8 = ValidUtf8(text, end) ? 1 : 0;
         return utf8 == 1;
     };
-    if (utf8Only && !isUtf8())
-        return EByteSearch::NeedsText;
+    if (!isUtf8() && !page && (utf8Only || !bom)) {
+        const EPage taken = takePage();
+        if (taken != EPage::Taken)
+            return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
+        // An ASCII needle has the same bytes in every code page read here.
+        if (pageNeedle != needle)
+            return EByteSearch::NeedsText;
+    }
+    const bool multiByte = page && !page->SingleByte();
     int needleUnits = static_cast<int>(needle.size());
     if (wideNeedle) {
         const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
@@ -385,21 +450,31 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     int64_t lineStartUnits = 0;
     // Counts [pos, to) and moves pos there; false when the file must be decoded first (a byte
     // above 0x7F in a file with a UTF-8 mark that is not UTF-8).
+    // In a multi-byte form, a place inside a character sets inside and leaves pos as it was.
+    bool inside = false;
     auto advance = [&](const unsigned char *to) {
         const SByteCounts counts = CountBytes(pos, to, hasCR);
         int64_t n = (to - pos) - static_cast<int64_t>(counts.crlf);
         if (counts.high) {
-            if (isUtf8())
+            if (isUtf8()) {
                 n -= static_cast<int64_t>(counts.continuation) - static_cast<int64_t>(counts.fourByteLead);
-            else if (bom)
+            } else if (multiByte) {
+                int64_t fewer = 0;
+                bool valid = false;
+                if (page->Walk(pos, to, end, fewer, valid) != to) {
+                    inside = valid;
+                    return valid;
+                }
+                n -= fewer;
+            } else if (bom) {
                 return false;
+            }
         }
         units += n;
         line += static_cast<int>(counts.lf + counts.cr - counts.crlf);
         pos = to;
         return true;
     };
-    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
     const unsigned char *lastLineStart = nullptr;
     for (; hit && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits); hit = next(hitEnd)) {
         // The hit's length in UTF-16 units.
@@ -424,6 +499,12 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         }
         if (!advance(hit))
             return EByteSearch::NeedsText;
+        if (inside) {
+            // The needle's bytes end one character and start the next: no hit.
+            inside = false;
+            hitEnd = hit + 1;
+            continue;
+        }
         const int column = static_cast<int>(units - lineStartUnits);
         if (lineStart == lastLineStart) {
             // Another hit on the same line: its text is that of the hit before.
@@ -433,7 +514,11 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         }
 
         // The line's bytes, enough for the kept characters.
-        const unsigned char *limit = lineStart + std::min(static_cast<size_t>(end - lineStart), kMaxHitLineText * 4);
+        // (A character is at most four bytes; a multi-byte form's line is cut after a whole
+        // character's worth more, so that a character cut at the end stays beyond the kept ones.)
+        const unsigned char *limit = lineStart
+                                     + std::min(static_cast<size_t>(end - lineStart),
+                                                kMaxHitLineText * 4 + (multiByte ? 4 : 0));
         const unsigned char *lineEnd = static_cast<const unsigned char *>(std::memchr(lineStart, '\n', static_cast<size_t>(limit - lineStart)));
         if (!lineEnd)
             lineEnd = limit;
@@ -444,14 +529,16 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         FindString lineText;
         {
             const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
-            if (Ascii(lineStart, lineStart + kept)) {
+            if (Ascii(lineStart, lineStart + kept) && (!page || page->AsciiAsItself())) {
                 lineText.assign(lineStart, lineStart + kept);
             } else {
                 if (!isUtf8() && bom)
                     return EByteSearch::NeedsText;
                 const auto *raw = reinterpret_cast<const char *>(lineStart);
                 const int length = static_cast<int>(lineEnd - lineStart);
-                lineText = FromQString(utf8 == 1 ? QString::fromUtf8(raw, length) : cp1252->toUnicode(raw, length));
+                lineText = FromQString(
+                    utf8 == 1 ? QString::fromUtf8(raw, length)
+                              : (page ? page->Codec() : cp1252)->toUnicode(raw, length));
             }
             if (lineText.size() > kMaxHitLineText)
                 lineText.resize(kMaxHitLineText);

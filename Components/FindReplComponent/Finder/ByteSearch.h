@@ -39,16 +39,22 @@ enum class EByteSearch
 // lone surrogates.
 bool ByteSearchable(const FindString &findText);
 
-// Searches needle (UTF-8, no line break) in the file. In UTF-8 and in windows-1252 an ASCII
-// character is one byte of the same value and no other character holds that byte, so the
-// hits are the same as in the decoded text; a needle beyond ASCII is searched this way only
-// in valid UTF-8 files, whose characters' bytes never start inside another character. A file larger
-// than maxSize gives TooLarge (maxSize below 0: no limit). With utf8Only (the file's encoding is
-// detected as the program opens it) only ASCII and UTF-8 files are searched here: other encodings
-// may hold ASCII bytes inside their characters (Shift_JIS, GBK, ISO-2022-JP). A file with NUL bytes
-// that is text (UTF-16, say) is decoded first. At most maxHits hits are taken (below 0: all).
-EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
+// Searches needle (UTF-8, no line break) in the file. In UTF-8 an ASCII character is one byte
+// of the same value and no other character holds that byte, and the bytes of a character
+// beyond ASCII start and end only where characters do, so the hits are the same as in the
+// decoded text. A file in neither is read in the encoding detect gives it (windows-1252
+// without detect), as its decoded text would be: a single-byte code page or a multi-byte form
+// whose characters tell themselves (Shift_JIS, EUC-KR, EUC-JP, GB18030, Big5) is searched for
+// the needle's bytes in that encoding, each hit checked to start a character, and only the
+// lines of hits are decoded; other encodings give NeedsText. A file larger than maxSize gives
+// TooLarge (maxSize below 0: no limit). A file with NUL bytes that is text (UTF-16, say) is
+// decoded first. At most maxHits hits are taken (below 0: all).
+EByteSearch SearchFileBytes(const QString &name,
+                            const std::string &needle,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect = FileEncodingDetector(),
+                            long maxHits = -1);
 
 // What a search of the bytes looks for: the find text's bytes, or a regular expression
 // (with the find flags it is compiled with) that runs over the characters of ASCII and
@@ -62,8 +68,12 @@ struct SByteQuery
     std::string prefix;
     bool IsRegex() const { return !pattern.empty(); }
 };
-EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
+EByteSearch SearchFileBytes(const QString &name,
+                            const SByteQuery &query,
+                            qint64 maxSize,
+                            std::vector<SFileHit> &hits,
+                            const FileEncodingDetector &detect = FileEncodingDetector(),
+                            long maxHits = -1);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.
 struct SByteCounts

@@ -306,8 +306,12 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 std::vector<SFileHit> hits;
                 EByteSearch outcome;
                 try {
-                    outcome = SearchFileBytes(name, query, checkSize ? kMaxSearchedFileSize : -1, hits,
-                                              storage.DetectsEncodings(), maxHits);
+                    outcome = SearchFileBytes(name,
+                                              query,
+                                              checkSize ? kMaxSearchedFileSize : -1,
+                                              hits,
+                                              storage.Detector(),
+                                              maxHits);
                 } catch (const CRegexFailed &e) {
                     // As in a decoded text: the hits found before stay.
                     outcome = EByteSearch::Searched;

@@ -117,6 +117,9 @@ private slots:
     void folderWalk();
     void findAllFixture();
     void findAllBytesAgreeWithText();
+    void codePageBytesAgreeWithText_data();
+    void codePageBytesAgreeWithText();
+    void codePageBytesAgreeOnRandomBytes();
     void findAllMasks();
     void findAllStop();
     void findAllOrderWithHelpers();
@@ -716,6 +719,298 @@ void TestFinder::findAllBytesAgreeWithText()
                 root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
         }
     }
+}
+
+// A character of codec whose last byte is last, as a trail byte of a multi-byte form.
+QString CharacterEndingIn(QTextCodec *codec, char last)
+{
+    for (ushort c = 0x3041; c < 0x9FA0; ++c) {
+        const QString one(QChar{c});
+        const QByteArray form = codec->fromUnicode(one);
+        if (form.size() == 2 && form[1] == last && codec->toUnicode(form) == one)
+            return one;
+    }
+    return QString();
+}
+
+void TestFinder::codePageBytesAgreeWithText_data()
+{
+    QTest::addColumn<QString>("encoding"); // iconv's name
+    QTest::addColumn<QString>("detected"); // the codec the program's detection names
+    QTest::addColumn<QString>("text");     // "%1" stands for a character whose last byte is "a"
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("bytes"); // searched as bytes
+    QTest::addColumn<int>("count");  // hits in text
+
+    const QString russian = QString::fromUtf8(
+        "<?php\n// Проверка поиска, Привет в файле.\r\n$имя = 'Мир'; echo \"Привет, \" . $имя;\r"
+        "// Ещё одна строка: привет0мир Привет\n");
+    QTest::newRow("windows-1251, Cyrillic")
+        << "CP1251"
+        << "windows-1251" << russian << QString::fromUtf8("Привет") << true << 3;
+    QTest::newRow("windows-1251, ASCII") << "CP1251"
+                                         << "windows-1251" << russian << "echo" << true << 1;
+    QTest::newRow("windows-1251, no such character")
+        << "CP1251"
+        << "windows-1251" << russian << QString::fromUtf8("日本") << true << 0;
+    QTest::newRow("windows-1251, a character no byte reads as")
+        << "CP1251"
+        << "windows-1251" << russian << QString(QChar(0xFFFD)) << true << 0;
+
+    QTest::newRow("ISO-8859-5, Cyrillic")
+        << "ISO-8859-5"
+        << "ISO-8859-5" << russian << QString::fromUtf8("Привет") << true << 3;
+    QTest::newRow("KOI8-R, Cyrillic")
+        << "KOI8-R"
+        << "KOI8-R" << russian << QString::fromUtf8("мир") << true << 1;
+
+    const QString japanese
+        = QString::fromUtf8("<?php\n// 表示するテキストの検索のテストです。%1b ab\n"
+                            "$name = '日本語の文字列を画面に表示します'; ソ\\ 表\\示\r\n"
+                            "echo $name; // ソースの表示 %1bab\n");
+    QTest::newRow("Shift_JIS, kanji")
+        << "SHIFT_JIS"
+        << "Shift_JIS" << japanese << QString::fromUtf8("表示") << true << 3;
+    QTest::newRow("Shift_JIS, trail byte as the first")
+        << "SHIFT_JIS"
+        << "Shift_JIS" << japanese << "ab" << true << 2;
+    QTest::newRow("Shift_JIS, backslash") << "SHIFT_JIS"
+                                          << "Shift_JIS" << japanese << "\\" << true << 2;
+
+    // "№" has two forms there (0x8782 and 0xFA59): a search of one would miss the other.
+    QTest::newRow("Shift_JIS, a character of two forms")
+        << "CP932"
+        << "Shift_JIS" << QString::fromUtf8("番号№1 ab\n№2\n") << QString::fromUtf8("№") << false
+        << 2;
+    QTest::newRow("EUC-JP, kanji")
+        << "EUC-JP"
+        << "EUC-JP" << japanese << QString::fromUtf8("表示") << true << 3;
+    QTest::newRow("EUC-JP, ASCII") << "EUC-JP"
+                                   << "EUC-JP" << japanese << "ab" << true << 2;
+    QTest::newRow("Big5, Han") << "BIG5"
+                               << "Big5"
+                               << QString::fromUtf8("中文字%1b ab\n表示 中文 許功蓋\r\n中文ab\n")
+                               << QString::fromUtf8("中文") << true << 3;
+    QTest::newRow("Big5, trail byte as the first")
+        << "BIG5"
+        << "Big5" << QString::fromUtf8("中文字%1b ab\n表示 中文 %1bab\r\n中文ab\n") << "ab" << true
+        << 3;
+
+    const QString chinese = QString::fromUtf8("我能吞下玻璃而不伤身体。这是中文的句子。%1b ab\n"
+                                              "中文ß0ab\\@ 12 a中b a.b øø0 %1bab\r\n"
+                                              "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀 中文\n");
+    QTest::newRow("GB18030, Han") << "GB18030"
+                                  << "GB18030" << chinese << QString::fromUtf8("中文") << true << 3;
+    QTest::newRow("GB18030, trail byte as the first") << "GB18030"
+                                                      << "GB18030" << chinese << "ab" << true << 3;
+    QTest::newRow("GB18030, four bytes")
+        << "GB18030"
+        << "GB18030" << chinese << QString::fromUtf8("ø") << true << 3;
+    QTest::newRow("GB18030, beyond the basic plane")
+        << "GB18030"
+        << "GB18030" << chinese << QString::fromUtf8("😀") << true << 4;
+
+    const QString korean
+        = QString::fromUtf8("다람쥐 헌 쳇바퀴에 타고파. 한국어 문장입니다.\n"
+                            "한국어0ab\\@ 12 가a가b a.b\r\n한\\@ab 한12 가0 AB 국어\n");
+    QTest::newRow("EUC-KR, hangul") << "EUC-KR"
+                                    << "EUC-KR" << korean << QString::fromUtf8("국어") << true << 3;
+    QTest::newRow("windows-949, hangul")
+        << "CP949"
+        << "windows-949" << korean << QString::fromUtf8("국어") << true << 3;
+    QTest::newRow("EUC-KR, ASCII") << "EUC-KR"
+                                   << "EUC-KR" << korean << "ab" << true << 2;
+}
+
+// A file in a code page, searched through its bytes, gives the hits, places and lines of its
+// decoded text; needle bytes that start inside a character are no hit.
+void TestFinder::codePageBytesAgreeWithText()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, detected);
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(bool, bytes);
+    QFETCH(int, count);
+
+    QTextCodec *codec = QTextCodec::codecForName(detected.toLatin1());
+    QVERIFY(codec);
+    if (text.contains("%1")) {
+        // (None in the EUC forms, whose trail bytes are all above ASCII.)
+        text = text.arg(CharacterEndingIn(codec, 'a'));
+    }
+    QTemporaryDir tmp;
+    // Both ways read the file in the same encoding.
+    const FileEncodingDetector detect
+        = [detected](const QByteArray &, const QString &) { return detected.toLatin1(); };
+    // The text as it is, and again after long lines of its own characters, so that the walk
+    // through characters runs far and hit lines are cut.
+    const QString firstWide = [&] {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80 && !c.isSurrogate())
+                return QString(c);
+        }
+        return QString();
+    }();
+    const QString longLines = firstWide.repeated(700) + "\n" + firstWide.repeated(40) + "x\r\n";
+    QStringList texts{text, longLines + text + longLines + text.repeated(3)};
+    if (!Iconv(needle, encoding).isEmpty())
+        texts << text.left(text.indexOf('\n') + 1) + firstWide.repeated(600) + needle + text;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString path = tmp.path() + QString("/f%1.txt").arg(i);
+        const QByteArray encoded = Iconv(texts[i], encoding);
+        QVERIFY2(!encoded.isEmpty(), "iconv makes the file");
+        WriteBytes(path, encoded);
+
+        // The decoded text's hits.
+        CClosedFileFindText source(path, false, detect);
+        QVERIFY(source.IsLoaded());
+        QCOMPARE(Q(source.GetText()), QString(texts[i]).replace("\r\n", "\n").replace('\r', '\n'));
+        QStringList expected;
+        const FindString find = W(needle);
+        for (size_t at = source.GetText().find(find); at != FindString::npos;
+             at = source.GetText().find(find, at + find.size())) {
+            const STextPoint point = source.PosToPoint(int(at));
+            expected << QString("%1 %2:%3 %4 %5")
+                            .arg(at)
+                            .arg(point.y)
+                            .arg(point.x)
+                            .arg(find.size())
+                            .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+        }
+        if (i == 0)
+            QCOMPARE(expected.size(), count);
+
+        std::vector<SFileHit> hits;
+        const EByteSearch outcome = SearchFileBytes(path, ToUtf8(find), -1, hits, detect);
+        QCOMPARE(outcome, bytes ? EByteSearch::Searched : EByteSearch::NeedsText);
+        if (!bytes)
+            continue;
+        QStringList found;
+        FindString line;
+        for (const SFileHit &hit : hits) {
+            if (!hit.sameLine)
+                line = hit.line;
+            found << QString("%1 %2:%3 %4 %5")
+                         .arg(hit.start)
+                         .arg(hit.point.y)
+                         .arg(hit.point.x)
+                         .arg(hit.length)
+                         .arg(Q(line));
+        }
+        QCOMPARE(found, expected);
+    }
+}
+
+// Random bytes in each code page, valid characters among stray bytes, every kind of line
+// break: where the bytes are searched the hits are those of the decoded text, and a file
+// with bytes that are no character is decoded.
+void TestFinder::codePageBytesAgreeOnRandomBytes()
+{
+    QTemporaryDir tmp;
+    QRandomGenerator random(11);
+    int searched = 0;
+    int decoded = 0;
+    for (const char *name : {"windows-1251",
+                             "KOI8-U",
+                             "ISO-8859-7",
+                             "Shift_JIS",
+                             "EUC-JP",
+                             "windows-949",
+                             "GB18030",
+                             "GBK",
+                             "Big5",
+                             "Big5-HKSCS"}) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        QVERIFY2(codec, name);
+        const FileEncodingDetector detect
+            = [name](const QByteArray &, const QString &) { return QByteArray(name); };
+        for (int f = 0; f < 24; ++f) {
+            QByteArray bytes;
+            const bool clean = f % 3 != 0; // the others hold stray bytes too
+            while (bytes.size() < 3000) {
+                switch (random.bounded(8)) {
+                case 0:
+                    bytes += "ab";
+                    break;
+                case 1:
+                    bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r");
+                    break;
+                case 2:
+                    bytes += static_cast<char>(random.bounded(0x20, 0x7F));
+                    break;
+                case 3:
+                    if (!clean) {
+                        bytes += static_cast<char>(random.bounded(0x80, 0x100));
+                        break;
+                    }
+                    Q_FALLTHROUGH();
+                default: {
+                    // A character of the code page, as the codec writes it.
+                    const QString c(QChar(static_cast<ushort>(random.bounded(0xA0, 0xA000))));
+                    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+                    const QByteArray form = codec->fromUnicode(c.constData(), 1, &state);
+                    if (!state.invalidChars && codec->toUnicode(form) == c)
+                        bytes += form;
+                }
+                }
+            }
+            const QString path = tmp.path() + QString("/%1-%2.txt").arg(name).arg(f);
+            WriteBytes(path, bytes);
+            CClosedFileFindText source(path, false, detect);
+            QVERIFY(source.IsLoaded());
+            const FindString &text = source.GetText();
+            // Needles: ASCII that trail bytes may hold, and a character of the text.
+            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@")};
+            for (const wchar_t c : text) {
+                if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
+                    needles.push_back(FindString(1, c) + L"a");
+                    needles.push_back(FindString(1, c));
+                    break;
+                }
+            }
+            for (const FindString &find : needles) {
+                QStringList expected;
+                for (size_t at = text.find(find); at != FindString::npos;
+                     at = text.find(find, at + find.size())) {
+                    const STextPoint point = source.PosToPoint(int(at));
+                    expected << QString("%1 %2:%3 %4")
+                                    .arg(at)
+                                    .arg(point.y)
+                                    .arg(point.x)
+                                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+                }
+                std::vector<SFileHit> hits;
+                const EByteSearch outcome = SearchFileBytes(path, ToUtf8(find), -1, hits, detect);
+                QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
+                if (outcome == EByteSearch::NeedsText) {
+                    ++decoded;
+                    continue;
+                }
+                ++searched;
+                QStringList found;
+                FindString line;
+                for (const SFileHit &hit : hits) {
+                    if (!hit.sameLine)
+                        line = hit.line;
+                    found << QString("%1 %2:%3 %4")
+                                 .arg(hit.start)
+                                 .arg(hit.point.y)
+                                 .arg(hit.point.x)
+                                 .arg(Q(line));
+                }
+                QVERIFY2(found == expected,
+                         qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5")
+                                        .arg(name,
+                                             path,
+                                             Q(find),
+                                             found.mid(0, 5).join('\n'),
+                                             expected.mid(0, 5).join('\n'))));
+            }
+        }
+    }
+    qInfo("searched as bytes %d times, decoded %d times", searched, decoded);
+    QVERIFY(searched > decoded);
 }
 
 void TestFinder::findAllMasks()

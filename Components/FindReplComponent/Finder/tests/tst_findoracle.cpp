@@ -436,6 +436,21 @@ void TestFindOracle::encodingsLikeGrep_data()
     QTest::newRow("fixed sharp s") << "\xC3\x9F" << QStringList{"--case"} << QStringList{"-F"};
     QTest::newRow("fixed beyond the basic plane")
         << "\xF0\x9F\x98\x80" << QStringList{"--case"} << QStringList{"-F"};
+    // Fixed texts searched in the files' own bytes: a Cyrillic word in windows-1251, a letter
+    // that is also the trail byte of "ヂ" (Shift_JIS 0x83 0x61) and of "恆" (GB18030 0x91 0x61),
+    // characters of two and four bytes side by side.
+    QTest::newRow("fixed Cyrillic word") << "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"
+                                         << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("letter that is a trail byte")
+        << "a" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("letters after a trail byte")
+        << "bab" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed kana and kanji")
+        << "\xE3\x82\xBD\xE8\xA1\xA8" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed hangul word")
+        << "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("fixed Han and four bytes")
+        << "\xE6\x96\x87\xC3\x9F" << QStringList{"--case"} << QStringList{"-F"};
     QTest::newRow("fixed, no case")
         << "\xD0\xB6\xD0\xB6" << QStringList{} << QStringList{"-F", "-i"};
     QTest::newRow("beyond ASCII") << "\xD0\x96\x30|\xE8\xA1\xA8|\xEA\xB0\x80|\xC3\x9F|\xF0\x9F\x98\x80\\d"
@@ -459,16 +474,17 @@ void TestFindOracle::encodingsLikeGrep()
     };
     const QByteArray russian = "Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
                                "привет0мир ab\\@ 12 Ж0Ж aЖb a.b\n"
-                               "\\Ж@ab жж12 a12 12я ЖAB\n";
-    const QByteArray japanese = "いろはにほへと ちりぬるを わかよたれそ つねならむ 日本語の文章です。\n"
-                                "ソ表ァ0\\@ab 12 カタカナ aソb a.b\n"
-                                "表\\示@ ソ12 予約 ソ\\ AB\n";
+                               "\\Ж@ab жж12 a12 12я ЖAB Привет, привет\n";
+    const QByteArray japanese
+        = "いろはにほへと ちりぬるを わかよたれそ つねならむ 日本語の文章です。\n"
+          "ソ表ァ0\\@ab 12 カタカナ aソb a.b\n"
+          "表\\示@ ソ12 予約 ソ\\ AB ヂbab\n";
     const QByteArray korean = "다람쥐 헌 쳇바퀴에 타고파. 한국어 문장입니다.\n"
                               "한국어0ab\\@ 12 가a가b a.b\n"
                               "한\\@ab 한12 가0 AB\n";
     const QByteArray chinese = "我能吞下玻璃而不伤身体。这是中文的句子。\n"
                                "中文ß0ab\\@ 12 a中b a.b øø0\n"
-                               "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀\n";
+                               "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀 恆bab\n";
     const std::vector<SText> texts = {
         {"russian", russian, {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251"}},
         {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS"}},
