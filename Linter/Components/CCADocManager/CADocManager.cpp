@@ -204,8 +204,7 @@ void CCADocParser::MakeCheckers()
 
 void CCADocParser::CheckDone()
 {
-    // The worker has left the copy empty: what remains is the document object, made
-    // and dropped on the GUI thread.
+    // The worker has dropped the copy already; only a check that never ran leaves one.
     m_pHtmlChecker.reset();
     m_pCssChecker.reset();
     m_pQssChecker.reset();
@@ -292,22 +291,25 @@ void CCADocParser::Check()
         m_pOwner->CheckStarted();
     }
     if (m_pLintJob) {
+        // The unsaved text is lent to the lint, not copied, and the job goes after it.
         if (m_pLintJob->bModified)
-            m_pLintJob->sText = m_sText;
+            m_pLintJob->sText.swap(m_sText);
         CPhpCodeChecker(m_pErrors).CheckDocument(*m_pLintJob);
-        m_pLintJob->sText.clear();
+        if (m_pLintJob->bModified)
+            m_pLintJob->sText.swap(m_sText);
+        m_pLintJob.reset();
     }
     m_pReader->SetText(m_sText);
     std::wstring().swap(m_sText);
     m_pCopy->Parse(1);
-    // The findings have gone to the errors manager. The checkers go, and what the copy
-    // built from the text (its lines, regions and trees) is freed here on the worker:
-    // the copy is parsed empty with no checker listening.
+    // The findings have gone to the errors manager. The checkers, the copy and all it
+    // built from the text (its lines, regions and trees) go here, on the worker: the
+    // copy belongs to this check alone and was never announced to anyone.
     m_pHtmlChecker.reset();
     m_pCssChecker.reset();
     m_pQssChecker.reset();
-    m_pReader->SetText(std::wstring());
-    m_pCopy->Parse(1);
+    m_pCopy.reset();
+    m_pReader.reset();
     // What the checks parsed lies freed in the workers' heaps: once the last running
     // check is over, the pages go back to the system.
     if (m_pOwner && m_pOwner->CheckEnded())

@@ -87,10 +87,7 @@ public:
     // The editor document whose text is checked.
     SDK::IStandartDocument *GetEditorDocument() const { return m_pEditorDoc; }
     bool IsBusy() const { return m_nBusy.load() != 0; }
-    // Whether a check's copy of the text exists (from a check's start on the GUI thread
-    // until its thread is deleted there).
-    bool HoldsCopy() const { return m_pCopy != nullptr; }
-    // GUI thread, after the worker's check: drops the copy and lets the next check start.
+    // GUI thread, once the worker's check has ended: lets the next check start.
     void CheckDone();
 
     // Held from creation until the document goes away.
@@ -111,7 +108,8 @@ private:
     bool m_bChecked = false;
     // The copy's factory, as the parser chose it.
     std::wstring m_sCopyFactory;
-    // The check's copy and the reader it parses, while a check runs.
+    // The check's copy and the reader it parses, from a check's start on the GUI thread
+    // until the check ends on the worker.
     SyntaxParser::GRDocumentPtr m_pCopy;
     boost::shared_ptr<SyntaxParser::CSimpleReader> m_pReader;
     CCAErrorsManager *m_pErrors;
