@@ -40,13 +40,13 @@ std::wstring ColumnValueName(int column)
 // Rows
 
 CCAErrorsBarItem::CCAErrorsBarItem(CCAErrorsBar *bar,
-                                   const std::wstring &file,
+                                   const std::shared_ptr<const std::wstring> &file,
                                    ISpecErrorsHandler *key,
                                    const SCAError &error,
                                    const std::wstring &text)
     : nType(error.nType)
     , nCode(error.nCode)
-    , m_sFile(file)
+    , m_pFile(file)
     , nStartCol(error.nStartCol)
     , nStartLine(error.nStartLine)
     , nEndCol(error.nEndCol)
@@ -55,7 +55,9 @@ CCAErrorsBarItem::CCAErrorsBarItem(CCAErrorsBar *bar,
     , m_key(key)
 {
     setText(0, nType == 1 ? Tr(L"Error") : Tr(L"Warning"));
-    setText(1, QString::fromStdWString(file) + QStringLiteral(" - ") + QString::number(nStartLine + 1));
+    setText(1,
+            QString::fromStdWString(*file) + QStringLiteral(" - ")
+                + QString::number(nStartLine + 1));
     setText(2, QString::fromStdWString(text));
 }
 
@@ -68,12 +70,12 @@ bool CCAErrorsBarItem::operator<(const QTreeWidgetItem &other) const
         return QTreeWidgetItem::operator<(other);
     // Paths compare case-sensitively: A.php and a.php are two files here.
     const auto byPlace = [](const CCAErrorsBarItem &item) {
-        return std::tie(item.m_sFile, item.nStartLine, item.nStartCol);
+        return std::tie(item.File(), item.nStartLine, item.nStartCol);
     };
     switch (m_pBar ? m_pBar->GetSortMode() / 2 : 0) {
     case 0:
-        return std::tie(nType, m_sFile, nStartLine, nStartCol)
-               < std::tie(row->nType, row->m_sFile, row->nStartLine, row->nStartCol);
+        return std::tie(nType, File(), nStartLine, nStartCol)
+               < std::tie(row->nType, row->File(), row->nStartLine, row->nStartCol);
     case 1:
         return byPlace(*this) < byPlace(*row);
     default:
@@ -84,14 +86,18 @@ bool CCAErrorsBarItem::operator<(const QTreeWidgetItem &other) const
 // ---------------------------------------------------------------------------------------
 // The bar
 
-CCAErrorsBar::CCAErrorsBar(SDK::IApplication *app, CCAComponent *component, CCAErrorsManager *errors)
+CCAErrorsBar::CCAErrorsBar(SDK::IApplication *app,
+                           CCAComponent *component,
+                           CCAErrorsManager *errors)
     : m_pErrors(errors)
     , m_pApp(app)
     , m_pComponent(component)
 {
     if (m_pErrors) {
         m_connections.emplace_back(m_pErrors->sigErrorsAdded.connect(
-            [this](const std::wstring &file, const CAErrors &list) { AddItems(file, nullptr, list); }));
+            [this](const std::wstring &file, const CAErrors &list) {
+                AddItems(file, nullptr, list);
+            }));
         m_connections.emplace_back(m_pErrors->sigErrorsRemoved.connect(
             [this](const std::wstring &file) { RemoveItems(file, nullptr); }));
         // The manager keeps the special errors: only rows of document errors go.
@@ -131,16 +137,21 @@ CCAErrorsBar::~CCAErrorsBar()
     m_connections.clear();
 }
 
-void CCAErrorsBar::AddItems(const std::wstring &file, ISpecErrorsHandler *key, const CAErrors &errors)
+void CCAErrorsBar::AddItems(const std::wstring &file,
+                            ISpecErrorsHandler *key,
+                            const CAErrors &errors)
 {
     if (errors.empty()) {
         m_sSelFile.clear();
         m_nSelRow = -1;
         return;
     }
+    // One copy of the path for all the rows.
+    const auto shared = std::make_shared<const std::wstring>(file);
     QList<QTreeWidgetItem *> rows;
     for (const SCAError &error : errors)
-        rows.append(new CCAErrorsBarItem(this, file, key, error, CCAErrorsManager::GetErrorText(error)));
+        rows.append(
+            new CCAErrorsBarItem(this, shared, key, error, CCAErrorsManager::GetErrorText(error)));
     addTopLevelItems(rows);
     SortItems();
     if (m_sSelFile == file && m_nSelRow >= 0 && m_nSelRow < topLevelItemCount()) {
@@ -161,7 +172,7 @@ void CCAErrorsBar::RemoveItems(const std::wstring &file, ISpecErrorsHandler *key
     }
     for (int i = 0; i < topLevelItemCount();) {
         auto *row = static_cast<CCAErrorsBarItem *>(topLevelItem(i));
-        if (row->m_key == key && row->m_sFile == file)
+        if (row->m_key == key && row->File() == file)
             delete row;
         else
             ++i;
@@ -251,9 +262,8 @@ void CCAErrorsBar::SaveColumnWidths()
     if (!registry)
         return;
     for (int column = 0; column < columnCount(); ++column)
-        registry->SetValue(kWidthsKey,
-                           ColumnValueName(column),
-                           std::to_wstring(header()->sectionSize(column)));
+        registry->SetValue(
+            kWidthsKey, ColumnValueName(column), std::to_wstring(header()->sectionSize(column)));
 }
 
 void CCAErrorsBar::mouseDoubleClickEvent(QMouseEvent *e)
@@ -275,7 +285,7 @@ void CCAErrorsBar::GoToError(const CCAErrorsBarItem &item)
         SDK::IDocManager *documents = m_pApp->GetDocManager();
         if (!documents)
             return;
-        SDK::IDocument *document = documents->OpenFile(item.m_sFile, nullptr);
+        SDK::IDocument *document = documents->OpenFile(item.File(), nullptr);
         if (!document)
             return;
         auto *view = dynamic_cast<SDK::IStandartView *>(document->GetActiveView());
@@ -287,7 +297,8 @@ void CCAErrorsBar::GoToError(const CCAErrorsBarItem &item)
         Editor::IDocBuffer *buffer = edit->GetDocBuffer();
         if (!buffer || item.nStartLine < 0 || item.nStartLine >= buffer->GetLinesCount())
             return;
-        const Base::CTextPoint at = buffer->ClampPos(Base::CTextPoint(item.nStartCol, item.nStartLine));
+        const Base::CTextPoint at
+            = buffer->ClampPos(Base::CTextPoint(item.nStartCol, item.nStartLine));
         view->ActivateFrame();
         edit->GetPositioning()->GetCaret()->SetDocSelection(at, at);
         edit->GetPositioning()->GetScroller()->EnsureVisible(Editor::IScroller::ModeCaret);

@@ -9,6 +9,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace TE {
@@ -25,8 +26,9 @@ class CCAErrorsManager;
 class CCAErrorsBarItem final : public QTreeWidgetItem
 {
 public:
+    // file: shared by the rows of one file's list.
     CCAErrorsBarItem(CCAErrorsBar *bar,
-                     const std::wstring &file,
+                     const std::shared_ptr<const std::wstring> &file,
                      ISpecErrorsHandler *key,
                      const SCAError &error,
                      const std::wstring &text);
@@ -34,9 +36,11 @@ public:
 
     bool operator<(const QTreeWidgetItem &other) const override;
 
+    const std::wstring &File() const { return *m_pFile; }
+
     int nType;
     int nCode;
-    std::wstring m_sFile;
+    std::shared_ptr<const std::wstring> m_pFile;
     int nStartCol;
     int nStartLine;
     int nEndCol;

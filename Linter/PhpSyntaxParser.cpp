@@ -37,7 +37,9 @@ public:
     explicit CKindMap(IStatesRegistry *registry)
     {
         using R = IStatesRegistry;
-        auto set = [&](R::EPhpKind kind, SPhpToken::EKind to) { m_map[registry->GetPhpKind(kind)] = to; };
+        auto set = [&](R::EPhpKind kind, SPhpToken::EKind to) {
+            m_map[registry->GetPhpKind(kind)] = to;
+        };
         set(R::PhpCloseTag, SPhpToken::CloseTag);
         set(R::Plain, SPhpToken::Plain);
         set(R::Open, SPhpToken::Open);
@@ -57,11 +59,27 @@ public:
         set(R::VariableName, SPhpToken::VariableName);
         set(R::ReferenceSign, SPhpToken::ReferenceSign);
         set(R::Heredoc, SPhpToken::Heredoc);
-        for (R::EPhpKind word : {R::Word, R::Name, R::StaticKeyword, R::VarKeyword, R::FunctionKeyword,
-                                 R::FunctionName, R::CalledFunctionName, R::ClassKeyword, R::ClassName,
-                                 R::ExtendsKeyword, R::InterfaceKeyword, R::InterfaceName,
-                                 R::LanguageConstructKeyword, R::PrefixKeyword, R::ClassHeaderKeyword, R::TraitName,
-                                 R::EnumName, R::ConstantName, R::NamespaceName, R::AliasName, R::EnumCaseName})
+        for (R::EPhpKind word : {R::Word,
+                                 R::Name,
+                                 R::StaticKeyword,
+                                 R::VarKeyword,
+                                 R::FunctionKeyword,
+                                 R::FunctionName,
+                                 R::CalledFunctionName,
+                                 R::ClassKeyword,
+                                 R::ClassName,
+                                 R::ExtendsKeyword,
+                                 R::InterfaceKeyword,
+                                 R::InterfaceName,
+                                 R::LanguageConstructKeyword,
+                                 R::PrefixKeyword,
+                                 R::ClassHeaderKeyword,
+                                 R::TraitName,
+                                 R::EnumName,
+                                 R::ConstantName,
+                                 R::NamespaceName,
+                                 R::AliasName,
+                                 R::EnumCaseName})
             set(word, SPhpToken::Ident);
         m_pOpenTag = registry->GetPhpKind(R::PhpOpenTag);
     }
@@ -87,6 +105,12 @@ void CPassText::SetText(std::wstring text)
         if (m_sText[i] == L'\n')
             m_lineStarts.push_back(i + 1);
     }
+}
+
+void CPassText::Clear()
+{
+    std::wstring().swap(m_sText);
+    std::vector<size_t>().swap(m_lineStarts);
 }
 
 size_t CPassText::Offset(const Base::CTextPoint &point) const
@@ -119,7 +143,8 @@ CPhpSyntaxParser::~CPhpSyntaxParser()
     Detach();
 }
 
-void CPhpSyntaxParser::AttachToDocument(const boost::shared_ptr<SyntaxParser::IGRDocument> &document)
+void CPhpSyntaxParser::AttachToDocument(
+    const boost::shared_ptr<SyntaxParser::IGRDocument> &document)
 {
     if (!document)
         return;
@@ -156,7 +181,8 @@ void CPhpSyntaxParser::SetReader(const boost::shared_ptr<SyntaxParser::IReader> 
     m_pReader = reader;
 }
 
-bool CPhpSyntaxParser::Begin(const SyntaxParser::SDocChange &, const boost::shared_ptr<SyntaxParser::IReader> &reader)
+bool CPhpSyntaxParser::Begin(const SyntaxParser::SDocChange &,
+                             const boost::shared_ptr<SyntaxParser::IReader> &reader)
 {
     if (reader)
         m_pReader = reader;
@@ -230,10 +256,14 @@ void CPhpSyntaxParser::End()
     std::vector<SPhpToken> tokens;
     tokens.swap(m_tokens);
     if (!m_bSorted) {
-        std::stable_sort(tokens.begin(), tokens.end(),
-                         [](const SPhpToken &a, const SPhpToken &b) { return a.begin < b.begin; });
+        std::stable_sort(tokens.begin(), tokens.end(), [](const SPhpToken &a, const SPhpToken &b) {
+            return a.begin < b.begin;
+        });
     }
     CheckTokens(std::move(tokens), m_text);
+    // The pass's copy of the text is not kept until the next pass.
+    m_text.Clear();
+    m_bTextRead = false;
     if (m_pErrorsManager && !m_errors.empty())
         m_pErrorsManager->PostErrors(m_sFileName, m_errors);
 }
@@ -263,7 +293,10 @@ void CPhpSyntaxParser::CheckTokens(std::vector<SPhpToken> tokens, const CPassTex
                 error.nType = 1;
                 errors.push_back(error);
             }
-            void AddErrors(const CAErrors &list) override { warnings.insert(warnings.end(), list.begin(), list.end()); }
+            void AddErrors(const CAErrors &list) override
+            {
+                warnings.insert(warnings.end(), list.begin(), list.end());
+            }
         } collector(m_errors, warnings);
         CPhpTokenCursor cursor(std::move(tokens), text);
         SStatementParsers parsers(cursor, collector);

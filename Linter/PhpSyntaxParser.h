@@ -5,8 +5,8 @@
 // not fit is reported with the codes 101 to 901 of the errors manager: one error per
 // statement; the statement after the next ";" is checked again.
 
-#include "Interface/ICAComponent.h"
 #include "Interface/Component.h"
+#include "Interface/ICAComponent.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
 
 #include <boost/shared_ptr.hpp>
@@ -74,6 +74,8 @@ class CPassText
 {
 public:
     void SetText(std::wstring text);
+    // Gives the text and its line starts back.
+    void Clear();
     // From begin (inclusive) to end (exclusive); empty when out of the text.
     std::wstring Get(const Base::CTextPoint &begin, const Base::CTextPoint &end) const;
 
@@ -114,7 +116,8 @@ public:
     void Detach();
     bool IsAttached() const { return !m_pParser.expired(); }
 
-    // The errors (type 1) and warnings (type 2) of the last pass, errors first.
+    // The errors (type 1) and warnings (type 2) of the last pass, errors first: all the
+    // checker keeps of a pass once it has ended.
     const CAErrors &GetErrors() const { return m_errors; }
 
     // IStateRegionHandler

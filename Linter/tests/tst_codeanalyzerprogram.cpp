@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QJsonArray>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,16 +87,18 @@ private slots:
         QVERIFY(box.isValid());
         QJsonArray steps;
         steps << open(bad, QStringLiteral("a")) << open(page, QStringLiteral("t")) // 0, 1
-              << waitShorterThan(1500) << Rows()                                  // 2, 3
-              << waitMs(2500) << RowsOnce(1) << Underlines(QStringLiteral("a"))   // 4, 5, 6
-              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1;"))       // 7
-              << waitMs(4000) << RowsOnce(0) << Underlines(QStringLiteral("a"))   // 8, 9, 10
+              << waitShorterThan(1500) << Rows()                                   // 2, 3
+              << waitMs(2500) << RowsOnce(1) << Underlines(QStringLiteral("a"))    // 4, 5, 6
+              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1;"))        // 7
+              << waitMs(4000) << RowsOnce(0)
+              << Underlines(QStringLiteral("a")) // 8, 9, 10
               // Broken again, and typed into every second for five seconds.
-              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1"));       // 11
+              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1")); // 11
         for (int i = 0; i < 5; ++i)
-            steps << waitMs(1000) << Insert(QStringLiteral("a"), 3, 0, QStringLiteral(" ")); // 12 .. 21
-        steps << Rows()                                                           // 22
-              << waitMs(4000) << RowsOnce(1) << Underlines(QStringLiteral("a"));  // 23, 24, 25
+            steps << waitMs(1000)
+                  << Insert(QStringLiteral("a"), 3, 0, QStringLiteral(" "));     // 12 .. 21
+        steps << Rows()                                                          // 22
+              << waitMs(4000) << RowsOnce(1) << Underlines(QStringLiteral("a")); // 23, 24, 25
         const SRun run = runSteps(box, steps);
         QVERIFY2(run.ok, run.stderrText.constData());
 
@@ -129,7 +131,8 @@ private slots:
                  (QJsonArray{QJsonArray{0, 2, 7, 2}}));
 
         // The unsaved text was linted from private copies, all removed.
-        const QStringList left = QDir(box.userDataDir()).entryList({QStringLiteral("_te_ca*")}, QDir::Files);
+        const QStringList left
+            = QDir(box.userDataDir()).entryList({QStringLiteral("_te_ca*")}, QDir::Files);
         QCOMPARE(left, QStringList());
     }
 
@@ -141,7 +144,8 @@ private slots:
         AppSandbox box;
         QVERIFY(box.isValid());
         const auto pref = [](const char *name) {
-            return step(QStringLiteral("prefText"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
+            return step(QStringLiteral("prefText"),
+                        {{QStringLiteral("name"), QString::fromLatin1(name)}});
         };
         const QJsonObject toggle = step(QStringLiteral("menu"),
                                         {{QStringLiteral("menu"), QStringLiteral("View")},
@@ -151,27 +155,36 @@ private slots:
                                       {{QStringLiteral("menu"), QStringLiteral("Tools")},
                                        {QStringLiteral("sub"), QStringLiteral("Code validator")},
                                        {QStringLiteral("text"), QStringLiteral("Show errors")}});
-        const SRun run = runSteps(box,
-                                  {pref("PhpExeFile"), pref("php8"), pref("php5"), // 0, 1, 2
-                                   toggle, Rows(),                                 // 3, 4
-                                   show, Rows(),                                   // 5, 6
-                                   open(bad, QStringLiteral("a")),                 // 7
-                                   setCaret(QStringLiteral("a"), 0, 0),            // 8
-                                   waitMs(4000),                                   // 9
-                                   step(QStringLiteral("errorRows"), {{QStringLiteral("until"), 1}, {QStringLiteral("doubleClick"), 0}}),
-                                   step(QStringLiteral("caret"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
+        const SRun run = runSteps(
+            box,
+            {pref("PhpExeFile"),
+             pref("php8"),
+             pref("php5"), // 0, 1, 2
+             toggle,
+             Rows(), // 3, 4
+             show,
+             Rows(),                              // 5, 6
+             open(bad, QStringLiteral("a")),      // 7
+             setCaret(QStringLiteral("a"), 0, 0), // 8
+             waitMs(4000),                        // 9
+             step(QStringLiteral("errorRows"),
+                  {{QStringLiteral("until"), 1}, {QStringLiteral("doubleClick"), 0}}),
+             step(QStringLiteral("caret"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
         QVERIFY2(run.ok, run.stderrText.constData());
         const QString php = resultAt(run, 0).value(QStringLiteral("text")).toString();
         QVERIFY(!php.isEmpty());
         QCOMPARE(resultAt(run, 1).value(QStringLiteral("text")).toString(), php);
-        QCOMPARE(resultAt(run, 1).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 8:"));
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("caption")).toString(),
+                 QStringLiteral("Path to php 8:"));
         QCOMPARE(resultAt(run, 2).value(QStringLiteral("text")).toString(), php);
-        QCOMPARE(resultAt(run, 2).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 5:"));
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("caption")).toString(),
+                 QStringLiteral("Path to php 5:"));
         // Closed by the user, shown by the command.
         QVERIFY(resultAt(run, 3).value(QStringLiteral("found")).toBool());
         QVERIFY(resultAt(run, 4).contains(QStringLiteral("shown")));
         QVERIFY(!resultAt(run, 4).value(QStringLiteral("shown")).toBool());
-        QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("items"))), QStringList{"Show errors"});
+        QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("items"))),
+                 QStringList{"Show errors"});
         QVERIFY(resultAt(run, 6).value(QStringLiteral("shown")).toBool());
         // A double click on the row puts the caret at the error.
         QCOMPARE(Files(resultAt(run, 10)), QStringList{bad + QStringLiteral(" - 3")});
@@ -184,7 +197,8 @@ private slots:
         const QString bad = dir.filePath(QStringLiteral("bad.php"));
         const QString slow = dir.filePath(QStringLiteral("slowphp"));
         QVERIFY(writeAll(bad, kBad));
-        QVERIFY(writeAll(slow, "#!/bin/sh\nsleep 2\necho \"PHP Parse error:  x in $2 on line 2\"\nexit 255\n"));
+        QVERIFY(writeAll(
+            slow, "#!/bin/sh\nsleep 2\necho \"PHP Parse error:  x in $2 on line 2\"\nexit 255\n"));
         QFile(slow).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppSandbox box;
         QVERIFY(box.isValid());
@@ -220,14 +234,15 @@ private slots:
         QVERIFY(writeAll(page, "<p><frob>x</frob></p>\n<style>p { colr: red; }</style>\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {open(page, QStringLiteral("a")),
-                                   waitMs(3500),
-                                   RowsOnce(2),
-                                   Insert(QStringLiteral("a"), 0, 0, QStringLiteral("<zork></zork>")),
-                                   Insert(QStringLiteral("a"), 1, 0, QStringLiteral("<style>b { widht: 1px; }</style>")),
-                                   waitMs(3500),
-                                   RowsOnce(4)});
+        const SRun run = runSteps(
+            box,
+            {open(page, QStringLiteral("a")),
+             waitMs(3500),
+             RowsOnce(2),
+             Insert(QStringLiteral("a"), 0, 0, QStringLiteral("<zork></zork>")),
+             Insert(QStringLiteral("a"), 1, 0, QStringLiteral("<style>b { widht: 1px; }</style>")),
+             waitMs(3500),
+             RowsOnce(4)});
         QVERIFY2(run.ok, run.stderrText.constData());
         const QString tag = page + QStringLiteral(" - 1: Illegal HTML tag name");
         const QString property = page + QStringLiteral(" - 2: Illegal CSS style attribute name");
@@ -281,9 +296,10 @@ private slots:
         const QString modern = dir.filePath(QStringLiteral("modern.php"));
         const QString other = dir.filePath(QStringLiteral("other.php"));
         QVERIFY(writeAll(call, "<?php\n$a = 1;\nfoo(1, 2;\n$b = 2;\n"));
-        QVERIFY(writeAll(modern, "<?php\nenum Suit: string { case Hearts = 'H'; }\n"
-                                 "$f = fn(int ...$n) => $n[0] ?? null;\n"
-                                 "$m = match (true) { default => $x?->y(...) };\n"));
+        QVERIFY(writeAll(modern,
+                         "<?php\nenum Suit: string { case Hearts = 'H'; }\n"
+                         "$f = fn(int ...$n) => $n[0] ?? null;\n"
+                         "$m = match (true) { default => $x?->y(...) };\n"));
         QVERIFY(writeAll(other, "<?php\nif $x {\n}\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
@@ -291,11 +307,19 @@ private slots:
         // begins by clearing the file's rows, an immediate check's among them, and on a
         // slow machine it would come in the middle of the steps.
         const SRun run = runSteps(box,
-                                  {open(call, QStringLiteral("c")), RowsOnce(1),                          // 0, 1
-                                   DoCheck(0), Rows(), DoCheck(0), Rows(),                                // 2 .. 5
-                                   open(modern, QStringLiteral("m")), DoCheck(0), Rows(),                 // 6 .. 8
-                                   open(other, QStringLiteral("o")), closeDocs({QStringLiteral("o")}),    // 9, 10
-                                   DoCheck(0), Rows()});                                                   // 11, 12
+                                  {open(call, QStringLiteral("c")),
+                                   RowsOnce(1), // 0, 1
+                                   DoCheck(0),
+                                   Rows(),
+                                   DoCheck(0),
+                                   Rows(), // 2 .. 5
+                                   open(modern, QStringLiteral("m")),
+                                   DoCheck(0),
+                                   Rows(), // 6 .. 8
+                                   open(other, QStringLiteral("o")),
+                                   closeDocs({QStringLiteral("o")}), // 9, 10
+                                   DoCheck(0),
+                                   Rows()}); // 11, 12
         QVERIFY2(run.ok, run.stderrText.constData());
         QVERIFY(resultAt(run, 2).value(QStringLiteral("done")).toBool());
         const QStringList once{call + QStringLiteral(" - 3: Expression error")};
@@ -321,19 +345,24 @@ private slots:
         QVERIFY(writeAll(two, "<?php\nclass A extends {\n}\n"));
         QVERIFY(writeAll(three, "<?php\nforeach ($a as $k => $v) { echo $k; }\n"));
         const QString project = site + QStringLiteral("/site.tepprj");
-        QVERIFY(writeAll(project,
-                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
-                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
-                         "</project>\n"));
+        QVERIFY(
+            writeAll(project,
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                     "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                     "</project>\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
         // The project's first parse ends after the project opened; a check asked for
         // before that is begun again when it ends. The background check of the project's
         // files (the interpreter's rows for the two broken files) has reported first: a
         // later one replaces a file's rows, the immediate check's among them.
-        const SRun run = runSteps(box, {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                        step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}),
-                                        RowsOnce(2), DoCheck(1), Rows()});
+        const SRun run
+            = runSteps(box,
+                       {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                        step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}),
+                        RowsOnce(2),
+                        DoCheck(1),
+                        Rows()});
         QVERIFY2(run.ok, run.stderrText.constData());
         QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
         QCOMPARE(resultAt(run, 2).value(QStringLiteral("rows")).toArray().size(), 2);
@@ -353,21 +382,23 @@ private slots:
         QVERIFY(writeAll(inside, kBad));
         QVERIFY(writeAll(outside, kBad));
         const QString project = site + QStringLiteral("/site.tepprj");
-        QVERIFY(writeAll(project,
-                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
-                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
-                         "</project>\n"));
+        QVERIFY(
+            writeAll(project,
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                     "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                     "</project>\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   open(inside, QStringLiteral("b")),
-                                   open(outside, QStringLiteral("o")),
-                                   waitMs(4000),
-                                   RowsOnce(2),
-                                   closeDocs({QStringLiteral("b"), QStringLiteral("o")}),
-                                   waitMs(500),
-                                   Rows()});
+        const SRun run
+            = runSteps(box,
+                       {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                        open(inside, QStringLiteral("b")),
+                        open(outside, QStringLiteral("o")),
+                        waitMs(4000),
+                        RowsOnce(2),
+                        closeDocs({QStringLiteral("b"), QStringLiteral("o")}),
+                        waitMs(500),
+                        Rows()});
         QVERIFY2(run.ok, run.stderrText.constData());
         // A project inside a folder named "bootstrap-site" is still checked.
         QStringList both = Files(resultAt(run, 4));
@@ -376,6 +407,57 @@ private slots:
         expected.sort();
         QCOMPARE(both, expected);
         QCOMPARE(Files(resultAt(run, 7)), QStringList{inside + QStringLiteral(" - 3")});
+    }
+    // A finished background check holds what it found, not the text it checked: with a
+    // large page checked, the program's heap is what it is with the background checks
+    // off, give or take what every check loads once and less than half the text (a
+    // check's copy of the text alone would be twice its size, the parse of the copy
+    // many times more). Both runs first check a small page at once, which loads most of
+    // what every check shares (the catalogues).
+    void finishedCheckHoldsNoCopy()
+    {
+        if (qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
+            QSKIP("the address sanitizer's allocator does not report through mallinfo2");
+        // 1.2 MB of tags and short PHP blocks.
+        QByteArray text = "<?php $a = 1; ?>\n";
+        for (int i = 0; i < 20000; ++i)
+            text += "<div class=\"row\"><span><?php echo $a + " + QByteArray::number(i)
+                    + "; ?></span></div>\n";
+        // The HTML checker's one finding comes once the copy has been parsed.
+        text += "<blorp>x</blorp>\n";
+        QTemporaryDir dir;
+        const QString small = dir.filePath(QStringLiteral("small.php"));
+        const QString page = dir.filePath(QStringLiteral("page.php"));
+        QVERIFY(writeAll(small, "<p>x</p>\n"));
+        QVERIFY(writeAll(page, text));
+        double heap[2] = {0, 0};
+        for (const bool checks : {false, true}) {
+            AppSandbox box;
+            QVERIFY(box.isValid());
+            {
+                QDir().mkpath(QFileInfo(box.configFile()).path());
+                QSettings stored(box.configFile(), QSettings::IniFormat);
+                stored.setValue(QStringLiteral("CodeAnalyzer/BackgroundChecks"), checks ? 1 : 0);
+            }
+            const SRun run = runSteps(box,
+                                      {open(small, QStringLiteral("s")),
+                                       DoCheck(0), // 0, 1
+                                       open(page, QStringLiteral("p")),
+                                       waitMs(4000), // 2, 3
+                                       checks ? RowsOnce(1) : Rows(),
+                                       waitMs(1500),                   // 4, 5
+                                       step(QStringLiteral("heap"))}); // 6
+            QVERIFY2(run.ok, run.stderrText.constData());
+            QCOMPARE(Files(resultAt(run, 4)),
+                     checks ? QStringList{page + QStringLiteral(" - 20002")} : QStringList());
+            heap[checks] = resultAt(run, 6).value(QStringLiteral("bytes")).toDouble();
+        }
+        qInfo("heap without the checks %.0f, with them %.0f (text %d bytes)",
+              heap[0],
+              heap[1],
+              int(text.size()));
+        QVERIFY2(heap[1] - heap[0] < 0.5 * double(text.size()),
+                 qPrintable(QStringLiteral("%1 more bytes").arg(heap[1] - heap[0], 0, 'f', 0)));
     }
 };
 

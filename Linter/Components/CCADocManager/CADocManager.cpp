@@ -14,8 +14,8 @@
 #include "Linter/StyleSyntaxCheckers.h"
 
 #include <QDir>
-#include <QSemaphoreReleaser>
 #include <QFileInfo>
+#include <QSemaphoreReleaser>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -36,7 +36,8 @@ const wchar_t kPhpFactory[] = L"PHPGRDocFactory";
 
 bool EndsWith(const std::wstring &text, const std::wstring &tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size()
+           && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 Portfolio::IPortfolio *ProjectModel(SDK::IApplication *app)
@@ -44,8 +45,8 @@ Portfolio::IPortfolio *ProjectModel(SDK::IApplication *app)
     if (!app)
         return nullptr;
     try {
-        auto projects
-            = boost::dynamic_pointer_cast<Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        auto projects = boost::dynamic_pointer_cast<Portfolio::IPMComponent>(
+            app->GetComponent(L"IPMComponent"));
         return projects ? projects->GetPortfolio() : nullptr;
     } catch (const Base::CException &) {
         return nullptr;
@@ -94,8 +95,12 @@ CCADocParserThread::CCADocParserThread(const boost::shared_ptr<CCADocParser> &pa
     : m_pParser(parser)
 {}
 
-// Deleted on the GUI thread: a checker whose document has gone ends here.
-CCADocParserThread::~CCADocParserThread() = default;
+// Deleted on the GUI thread: the check's copy goes, and a checker whose document has gone
+// ends here.
+CCADocParserThread::~CCADocParserThread()
+{
+    m_pParser->CheckDone();
+}
 
 void CCADocParserThread::run()
 {
@@ -112,21 +117,20 @@ CCADocParser::CCADocParser(SDK::IApplication *app,
                            CCADocManager *owner)
     : m_pDocument(document)
     , m_pEditorDoc(document->GetDocument())
-    , m_pReader(boost::make_shared<SyntaxParser::CSimpleReader>())
     , m_pErrors(errors)
     , m_pApp(app)
     , m_pOwner(owner)
     , m_sPath(document->GetPathName())
     , m_sFactory(factoryName)
 {
-    // The copy starts empty and takes the buffer's text when a check starts, so that
-    // opening a large document costs no second parse on the GUI thread.
-    try {
-        m_pCopy = ParserComponent(m_pApp)->GetDocManager()->CreateDocument(m_pReader, m_sPath, m_sFactory);
-    } catch (const Base::CException &) {
-        m_pCopy.reset();
-    }
-    if (!m_pCopy)
+    // A document the parser makes no copy of is not checked. The copy is made again for
+    // each check and dropped after it: between checks the checker holds no text.
+    m_bChecked = MakeCopy();
+    if (m_bChecked)
+        m_sCopyFactory = m_pCopy->GetFactoryName();
+    m_pCopy.reset();
+    m_pReader.reset();
+    if (!m_bChecked)
         return;
     if (Editor::IEditorBuffer *buffer = m_pEditorDoc ? m_pEditorDoc->GetBuffer() : nullptr)
         m_connections.emplace_back(buffer->sigChanged.connect(
@@ -138,7 +142,7 @@ CCADocParser::CCADocParser(SDK::IApplication *app,
 CCADocParser::~CCADocParser()
 {
     m_connections.clear();
-    if (m_pCopy) {
+    if (m_bChecked) {
         if (SDK::ITimerController *timers = Timers()) {
             try {
                 timers->StopTimer(this);
@@ -163,6 +167,22 @@ CCADocParser::~CCADocParser()
     m_pReader.reset();
 }
 
+bool CCADocParser::MakeCopy()
+{
+    // The copy starts empty and takes the buffer's text on the worker, so that a check
+    // costs the GUI thread no parse of the text.
+    m_pReader = boost::make_shared<SyntaxParser::CSimpleReader>();
+    try {
+        m_pCopy = ParserComponent(m_pApp)->GetDocManager()->CreateDocument(
+            m_pReader, m_sPath, m_sFactory);
+    } catch (const Base::CException &) {
+        m_pCopy.reset();
+    }
+    if (!m_pCopy)
+        m_pReader.reset();
+    return m_pCopy != nullptr;
+}
+
 void CCADocParser::MakeCheckers()
 {
     // The checkers follow the check's parse of the copy, the HTML checker before the CSS
@@ -174,24 +194,23 @@ void CCADocParser::MakeCheckers()
     }
     if (!m_pHtmlChecker) {
         CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
-        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
+        m_pHtmlChecker
+            = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
     }
     if (!m_pCssChecker)
         m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
     MarkHtmlPart(*m_pCopy);
 }
 
-void CCADocParser::ReleaseCopy()
+void CCADocParser::CheckDone()
 {
-    // The findings have gone to the errors manager: the checkers and what the copy built
-    // from the text (its lines, regions and trees) are dropped until the next check, so an
-    // open document costs its check no more than the findings. The copy is parsed empty
-    // with no checker listening.
+    // The worker has dropped the copy already; only a check that never ran leaves one.
     m_pHtmlChecker.reset();
     m_pCssChecker.reset();
     m_pQssChecker.reset();
-    m_pReader->SetText(std::wstring());
-    m_pCopy->Parse(1);
+    m_pCopy.reset();
+    m_pReader.reset();
+    m_nBusy.store(0);
 }
 
 SDK::ITimerController *CCADocParser::Timers() const
@@ -223,9 +242,11 @@ void CCADocParser::OnTimer()
         return;
     }
     m_sPath = document->GetPathName();
+    timers->StopTimer(this);
+    if (!MakeCopy())
+        return;
     m_pErrors->RemoveErrors(m_sPath);
     m_nBusy.store(1);
-    timers->StopTimer(this);
 
     // Everything the worker needs is taken now; it reads nothing of the editor. Only the
     // copy is made here: splitting it into lines for the parse is the worker's work, so a
@@ -233,14 +254,17 @@ void CCADocParser::OnTimer()
     m_sText = BufferText(m_pEditorDoc);
     m_pLintJob.reset();
     // A large file is linted when the user asks: the interpreter takes long over it.
-    const qint64 lintLimit = m_pOwner ? m_pOwner->GetLintMaxBytes() : CPhpCodeChecker::kDefaultMaxBackgroundBytes;
-    if (m_pCopy->GetFactoryName() == kPhpFactory && m_pEditorDoc && Utf8Size(m_sText, lintLimit) <= lintLimit) {
+    const qint64 lintLimit
+        = m_pOwner ? m_pOwner->GetLintMaxBytes() : CPhpCodeChecker::kDefaultMaxBackgroundBytes;
+    if (m_sCopyFactory == kPhpFactory && m_pEditorDoc
+        && Utf8Size(m_sText, lintLimit) <= lintLimit) {
         auto job = std::make_unique<SLintJob>();
         job->sReportPath = m_pEditorDoc->GetTitle();
         job->sInterpreter = CPhpCodeChecker::FindInterpreter(m_pApp);
         job->sTempFolder = m_pApp->GetUserDataPath();
         job->bModified = m_pEditorDoc->IsModified() != 0;
-        job->nTimeoutMs = m_pOwner ? m_pOwner->GetLintTimeout() : CPhpCodeChecker::kDefaultTimeoutMs;
+        job->nTimeoutMs
+            = m_pOwner ? m_pOwner->GetLintTimeout() : CPhpCodeChecker::kDefaultTimeoutMs;
         m_pLintJob = std::move(job);
     }
 
@@ -267,22 +291,29 @@ void CCADocParser::Check()
         m_pOwner->CheckStarted();
     }
     if (m_pLintJob) {
+        // The unsaved text is lent to the lint, not copied, and the job goes after it.
         if (m_pLintJob->bModified)
-            m_pLintJob->sText = m_sText;
+            m_pLintJob->sText.swap(m_sText);
         CPhpCodeChecker(m_pErrors).CheckDocument(*m_pLintJob);
-        m_pLintJob->sText.clear();
+        if (m_pLintJob->bModified)
+            m_pLintJob->sText.swap(m_sText);
+        m_pLintJob.reset();
     }
     m_pReader->SetText(m_sText);
     std::wstring().swap(m_sText);
-    if (m_pCopy) {
-        m_pCopy->Parse(1);
-        ReleaseCopy();
-    }
+    m_pCopy->Parse(1);
+    // The findings have gone to the errors manager. The checkers, the copy and all it
+    // built from the text (its lines, regions and trees) go here, on the worker: the
+    // copy belongs to this check alone and was never announced to anyone.
+    m_pHtmlChecker.reset();
+    m_pCssChecker.reset();
+    m_pQssChecker.reset();
+    m_pCopy.reset();
+    m_pReader.reset();
     // What the checks parsed lies freed in the workers' heaps: once the last running
     // check is over, the pages go back to the system.
     if (m_pOwner && m_pOwner->CheckEnded())
         malloc_trim(0);
-    m_nBusy.store(0);
 }
 
 std::wstring CCADocParser::GetFilePath()
@@ -413,9 +444,11 @@ void CCADocManager::LintOnDemand(SDK::IDocument *document)
         return;
     job.nTimeoutMs = m_nLintTimeoutMs;
     CCAErrorsManager *errors = m_pErrors;
-    QThread *thread = QThread::create([job, errors]() { CPhpCodeChecker(errors).CheckDocument(job); });
+    QThread *thread
+        = QThread::create([job, errors]() { CPhpCodeChecker(errors).CheckDocument(job); });
     ThreadStarted(thread);
-    QObject::connect(thread, &QThread::finished, thread, [this, thread]() { ThreadFinished(thread); });
+    QObject::connect(
+        thread, &QThread::finished, thread, [this, thread]() { ThreadFinished(thread); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }

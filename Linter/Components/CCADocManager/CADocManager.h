@@ -2,7 +2,9 @@
 // Background checks of open documents: every open PHP, HTML, CSS and QSS document gets
 // a document checker that re-parses a private copy of its text on a worker thread 3 s
 // after it was opened and 3 s after the last edit (PHP documents are linted there too);
-// and the immediate checks of the active document or of the project.
+// and the immediate checks of the active document or of the project. Between checks a
+// checker holds only what its checks found (in the errors manager): the copy, its
+// parse and the checkers over it live as long as one check.
 
 #include "Interface/IDocBuffer.h"
 #include "Interface/IParserComponent.h"
@@ -13,8 +15,8 @@
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <atomic>
 #include <memory>
@@ -45,7 +47,8 @@ class CCADocParser;
 struct SLintJob;
 
 // Runs one check of a document checker and holds it until the check has ended; it is
-// deleted on the GUI thread, and the checker with it when its document has gone.
+// deleted on the GUI thread, which drops the check's copy then (and the checker with it
+// when its document has gone).
 class CCADocParserThread final : public QThread
 {
 public:
@@ -84,20 +87,29 @@ public:
     // The editor document whose text is checked.
     SDK::IStandartDocument *GetEditorDocument() const { return m_pEditorDoc; }
     bool IsBusy() const { return m_nBusy.load() != 0; }
+    // GUI thread, once the worker's check has ended: lets the next check start.
+    void CheckDone();
 
     // Held from creation until the document goes away.
     boost::shared_ptr<CCADocParser> m_self;
 
 private:
     SDK::ITimerController *Timers() const;
+    // On the GUI thread: a new empty copy of the document, with its own reader; false
+    // when the parser cannot make one.
+    bool MakeCopy();
     // On the GUI thread before a check: the checkers on the copy.
     void MakeCheckers();
-    // On the worker after a check: drops the checkers and the copy's parse of the text.
-    void ReleaseCopy();
 
     // The parsed document belongs to the parser, which may re-make it.
     boost::weak_ptr<SyntaxParser::IGRDocument> m_pDocument;
     SDK::IStandartDocument *m_pEditorDoc;
+    // Whether the document is checked at all: the parser made it a copy once.
+    bool m_bChecked = false;
+    // The copy's factory, as the parser chose it.
+    std::wstring m_sCopyFactory;
+    // The check's copy and the reader it parses, from a check's start on the GUI thread
+    // until the check ends on the worker.
     SyntaxParser::GRDocumentPtr m_pCopy;
     boost::shared_ptr<SyntaxParser::CSimpleReader> m_pReader;
     CCAErrorsManager *m_pErrors;
