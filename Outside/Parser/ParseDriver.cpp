@@ -228,6 +228,17 @@ void JoinSurrogates(std::wstring &text)
     text.resize(to);
 }
 
+// The same for what the reader gives: half a character read alone comes as the
+// replacement character, as the walking reader gives it.
+void JoinForReader(std::wstring &text)
+{
+    JoinSurrogates(text);
+    for (wchar_t &c : text) {
+        if (uint32_t(c) >= 0xD800 && uint32_t(c) <= 0xDFFF)
+            c = wchar_t(0xFFFD);
+    }
+}
+
 } // namespace
 
 CDocReader::CDocReader(std::function<std::wstring()> source)
@@ -444,7 +455,7 @@ std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end)
     CheckReadable(*driver, end, length(end));
     // A character beyond U+FFFF comes whole, as the walking reader gives a range.
     std::wstring text = driver->GetText(InStore(*driver, start), InStore(*driver, end));
-    JoinSurrogates(text);
+    JoinForReader(text);
     return text;
 }
 
@@ -485,14 +496,14 @@ std::wstring CDocReader::GetFirstTextLine() const
                 std::wstring line = driver->GetText(CTextPoint(0, y), CTextPoint(0, y + 1));
                 if (y + 1 == count)
                     line = driver->GetText(CTextPoint(0, y), CTextPoint(length, y));
-                JoinSurrogates(line);
+                JoinForReader(line);
                 return line;
             }
         }
     }
     std::wstring last = driver->GetText(CTextPoint(0, count - 1),
                                         CTextPoint(driver->GetLineLength(count - 1), count - 1));
-    JoinSurrogates(last);
+    JoinForReader(last);
     return last;
 }
 
