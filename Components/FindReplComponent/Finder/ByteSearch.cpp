@@ -331,7 +331,8 @@ EByteSearch SearchFileBytes(const QString &name,
     // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
     // texts hold them in other bytes, or none. So do control characters, which a few
     // encodings move to other bytes: the file's encoding is told before those are searched.
-    const bool wideNeedle = !regex && std::any_of(needle.begin(), needle.end(), [](char c) {
+    const bool caseless = query.caseless && !regex;
+    const bool wideNeedle = !regex && !caseless && std::any_of(needle.begin(), needle.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
         return b < 0x20 || b >= 0x7F;
     });
@@ -366,7 +367,7 @@ EByteSearch SearchFileBytes(const QString &name,
         page = CByteCodePage::Of(codec);
         if (!page)
             return EPage::NeedsText;
-        switch (page->Encode(FromUtf8(needle), pageNeedle)) {
+        switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle) : page->Encode(FromUtf8(needle), pageNeedle)) {
         case CByteCodePage::EEncode::Encoded:
             break;
         case CByteCodePage::EEncode::Absent:
@@ -395,9 +396,81 @@ EByteSearch SearchFileBytes(const QString &name,
                 return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
         }
     }
+    // Without case, the bytes are searched folded, each byte as the byte of its character
+    // lowered: ASCII files through windows-1252 (which reads ASCII as itself), single-byte code
+    // pages through their own. UTF-8 and multi-byte forms are decoded.
+    thread_local std::vector<unsigned char> folded;
+    struct SFoldTrim
+    {
+        ~SFoldTrim()
+        {
+            if (folded.size() > (size_t(1) << 22))
+                std::vector<unsigned char>().swap(folded);
+        }
+    } trimFoldedOnReturn;
+    if (caseless) {
+        const CByteCodePage *latin = CByteCodePage::Of(cp1252);
+        if (!latin)
+            return EByteSearch::NeedsText;
+        const size_t length = static_cast<size_t>(end - text);
+        auto foldWith = [&](const CByteCodePage *by) {
+            if (folded.size() < length)
+                folded.resize(length);
+            const uint8_t *fold = by->Fold();
+            for (size_t i = 0; i < length; ++i)
+                folded[i] = fold[text[i]];
+        };
+        foldWith(latin);
+        // Every hit holds the needle's printable ASCII as those bytes in either case, in every
+        // encoding read here (no other character lowers to one of them but the Kelvin sign to
+        // "k"): a file without the longest run of them has no hit, whatever its encoding.
+        const FindString lowered = WStringToLower(FromUtf8(needle));
+        FindString run, longest;
+        for (const wchar_t c : lowered) {
+            if (c >= 0x20 && c < 0x7F && c != L'k') {
+                run += c;
+                if (run.size() > longest.size())
+                    longest = run;
+            } else {
+                run.clear();
+            }
+        }
+        std::string runBytes;
+        if (!longest.empty() && latin->EncodeLowered(longest, runBytes) == CByteCodePage::EEncode::Encoded
+            && !FindNeedle(folded.data(), folded.data() + length, runBytes))
+            return EByteSearch::Searched;
+        if (bom)
+            return EByteSearch::NeedsText;
+        if (Ascii(text, end)) {
+            utf8 = 1;
+            page = latin;
+            switch (page->EncodeLowered(FromUtf8(needle), pageNeedle)) {
+            case CByteCodePage::EEncode::Encoded: break;
+            case CByteCodePage::EEncode::Absent: return EByteSearch::Searched;
+            case CByteCodePage::EEncode::Ambiguous: return EByteSearch::NeedsText;
+            }
+            searched = &pageNeedle;
+        } else {
+            if (ValidUtf8(text, end))
+                return EByteSearch::NeedsText;
+            utf8 = 0;
+            const EPage taken = takePage();
+            if (taken != EPage::Taken)
+                return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
+            if (page != latin)
+                foldWith(page);
+        }
+    }
     bool split = false;
     const unsigned char *hitEnd = nullptr;
     auto next = [&](const unsigned char *from) -> const unsigned char * {
+        if (caseless) {
+            const unsigned char *base = folded.data();
+            const unsigned char *found = FindNeedle(base + (from - text), base + (end - text), *searched);
+            found = found ? text + (found - base) : nullptr;
+            hitEnd = found ? found + searched->size() : nullptr;
+            return found;
+        }
         if (!regex) {
             const unsigned char *found = FindNeedle(from, end, *searched);
             hitEnd = found ? found + searched->size() : nullptr;
@@ -433,7 +506,7 @@ EByteSearch SearchFileBytes(const QString &name,
             return EByteSearch::NeedsText;
     }
     const bool multiByte = page && !page->SingleByte();
-    int needleUnits = static_cast<int>(needle.size());
+    int needleUnits = static_cast<int>(caseless ? FromUtf8(needle).size() : needle.size());
     if (wideNeedle) {
         const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
         const SByteCounts inNeedle = CountBytes(n, n + needle.size(), false);

@@ -62,6 +62,10 @@ EByteSearch SearchFileBytes(const QString &name,
 struct SByteQuery
 {
     std::string needle;
+    // needle without case: ASCII files and files in single-byte code pages are searched for it
+    // as their decoded text would be lowered, and any file without its longest run of
+    // printable ASCII (in either case) has no hit; others give NeedsText.
+    bool caseless = false;
     FindString pattern;
     int flags = 0;
     // The ASCII text every match of pattern begins with, when one is known.

@@ -486,10 +486,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     CSearchParams &params = request->params;
     const FindString findText = params.findText;
     const int flags = params.flags;
-    // A case-sensitive plain search reads the bytes of files that are not open.
+    // A plain search reads the bytes of files that are not open (without case, those of ASCII
+    // files and single-byte code pages).
     SByteQuery query;
-    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) && ByteSearchable(findText))
+    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && ByteSearchable(findText)) {
         query.needle = ToUtf8(findText);
+        query.caseless = (flags & FF_MATCH_CASE) == 0;
+    }
     // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
     // decoded text, its case and whole-word options included.
     if ((flags & FF_REGEX) && !findText.empty()) {

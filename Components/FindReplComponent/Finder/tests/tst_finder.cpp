@@ -902,16 +902,20 @@ void TestFinder::codePageBytesAgreeWithText()
     }
 }
 
-// Random bytes in each code page, valid characters among stray bytes, every kind of line
-// break: where the bytes are searched the hits are those of the decoded text, and a file
-// with bytes that are no character is decoded.
+// Random bytes in each code page (and in UTF-8), valid characters among stray bytes, every
+// kind of line break, searched with case and without: where the bytes are searched the hits
+// are those of the decoded text (lowered for a search without case), and a file with bytes
+// that are no character is decoded.
 void TestFinder::codePageBytesAgreeOnRandomBytes()
 {
     QTemporaryDir tmp;
     QRandomGenerator random(11);
     int searched = 0;
     int decoded = 0;
-    for (const char *name : {"windows-1251",
+    int caselessSearched = 0;
+    for (const char *name : {"UTF-8",
+                             "windows-1251",
+                             "windows-1252",
                              "KOI8-U",
                              "ISO-8859-7",
                              "Shift_JIS",
@@ -928,10 +932,11 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
         for (int f = 0; f < 24; ++f) {
             QByteArray bytes;
             const bool clean = f % 3 != 0; // the others hold stray bytes too
+            const bool ascii = f % 4 == 1;  // ASCII alone, read as it is whatever the encoding
             while (bytes.size() < 3000) {
                 switch (random.bounded(8)) {
                 case 0:
-                    bytes += "ab";
+                    bytes += random.bounded(2) ? "ab" : "AB";
                     break;
                 case 1:
                     bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r");
@@ -940,12 +945,16 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                     bytes += static_cast<char>(random.bounded(0x20, 0x7F));
                     break;
                 case 3:
+                    if (ascii)
+                        break;
                     if (!clean) {
                         bytes += static_cast<char>(random.bounded(0x80, 0x100));
                         break;
                     }
                     Q_FALLTHROUGH();
                 default: {
+                    if (ascii)
+                        break;
                     // A character of the code page, as the codec writes it.
                     const QString c(QChar(static_cast<ushort>(random.bounded(0xA0, 0xA000))));
                     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -961,56 +970,66 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             QVERIFY(source.IsLoaded());
             const FindString &text = source.GetText();
             // Needles: ASCII that trail bytes may hold, and a character of the text.
-            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@")};
+            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W(QString(QChar(0x212A)))};
             for (const wchar_t c : text) {
                 if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
                     needles.push_back(FindString(1, c) + L"a");
                     needles.push_back(FindString(1, c));
+                    needles.push_back(W(QString(QChar(static_cast<ushort>(c))).toUpper()));
                     break;
                 }
             }
             for (const FindString &find : needles) {
-                QStringList expected;
-                for (size_t at = text.find(find); at != FindString::npos;
-                     at = text.find(find, at + find.size())) {
-                    const STextPoint point = source.PosToPoint(int(at));
-                    expected << QString("%1 %2:%3 %4")
-                                    .arg(at)
-                                    .arg(point.y)
-                                    .arg(point.x)
-                                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+                for (const bool caseless : {false, true}) {
+                    // Without case, both sides lowered one unit at a time.
+                    const FindString searchedText = caseless ? WStringToLower(text) : text;
+                    const FindString what = caseless ? WStringToLower(find) : find;
+                    QStringList expected;
+                    for (size_t at = searchedText.find(what); at != FindString::npos;
+                         at = searchedText.find(what, at + what.size())) {
+                        const STextPoint point = source.PosToPoint(int(at));
+                        expected << QString("%1 %2:%3 %4 %5")
+                                        .arg(at)
+                                        .arg(point.y)
+                                        .arg(point.x)
+                                        .arg(what.size())
+                                        .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+                    }
+                    SByteQuery query;
+                    query.needle = ToUtf8(find);
+                    query.caseless = caseless;
+                    std::vector<SFileHit> hits;
+                    const EByteSearch outcome = SearchFileBytes(path, query, -1, hits, detect);
+                    QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
+                    if (outcome == EByteSearch::NeedsText) {
+                        ++decoded;
+                        continue;
+                    }
+                    ++searched;
+                    caselessSearched += caseless ? 1 : 0;
+                    QStringList found;
+                    FindString line;
+                    for (const SFileHit &hit : hits) {
+                        if (!hit.sameLine)
+                            line = hit.line;
+                        found << QString("%1 %2:%3 %4 %5")
+                                     .arg(hit.start)
+                                     .arg(hit.point.y)
+                                     .arg(hit.point.x)
+                                     .arg(hit.length)
+                                     .arg(Q(line));
+                    }
+                    QVERIFY2(found == expected,
+                             qPrintable(QString("%1 %2 needle %3 %4\n%5\n---\n%6")
+                                            .arg(name, path, Q(find), caseless ? "without case" : "with case",
+                                                 found.mid(0, 5).join('\n'), expected.mid(0, 5).join('\n'))));
                 }
-                std::vector<SFileHit> hits;
-                const EByteSearch outcome = SearchFileBytes(path, ToUtf8(find), -1, hits, detect);
-                QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
-                if (outcome == EByteSearch::NeedsText) {
-                    ++decoded;
-                    continue;
-                }
-                ++searched;
-                QStringList found;
-                FindString line;
-                for (const SFileHit &hit : hits) {
-                    if (!hit.sameLine)
-                        line = hit.line;
-                    found << QString("%1 %2:%3 %4")
-                                 .arg(hit.start)
-                                 .arg(hit.point.y)
-                                 .arg(hit.point.x)
-                                 .arg(Q(line));
-                }
-                QVERIFY2(found == expected,
-                         qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5")
-                                        .arg(name,
-                                             path,
-                                             Q(find),
-                                             found.mid(0, 5).join('\n'),
-                                             expected.mid(0, 5).join('\n'))));
             }
         }
     }
-    qInfo("searched as bytes %d times, decoded %d times", searched, decoded);
+    qInfo("searched as bytes %d times (%d without case), decoded %d times", searched, caselessSearched, decoded);
     QVERIFY(searched > decoded);
+    QVERIFY(caselessSearched > 100);
 }
 
 void TestFinder::findAllMasks()
