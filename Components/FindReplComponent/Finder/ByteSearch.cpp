@@ -332,10 +332,11 @@ EByteSearch SearchFileBytes(const QString &name,
     // texts hold them in other bytes, or none. So do control characters, which a few
     // encodings move to other bytes: the file's encoding is told before those are searched.
     const bool caseless = query.caseless && !regex;
-    const bool wideNeedle = !regex && !caseless && std::any_of(needle.begin(), needle.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b >= 0x7F;
-    });
+    const bool wideNeedle
+        = !regex && !caseless && std::any_of(needle.begin(), needle.end(), [](char c) {
+              const auto b = static_cast<unsigned char>(c);
+              return b < 0x20 || b >= 0x7F;
+          });
     // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
     // and needle is searched in that code page's bytes (the same bytes for ASCII).
     static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
@@ -367,7 +368,8 @@ EByteSearch SearchFileBytes(const QString &name,
         page = CByteCodePage::Of(codec);
         if (!page)
             return EPage::NeedsText;
-        switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle) : page->Encode(FromUtf8(needle), pageNeedle)) {
+        switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle)
+                         : page->Encode(FromUtf8(needle), pageNeedle)) {
         case CByteCodePage::EEncode::Encoded:
             break;
         case CByteCodePage::EEncode::Absent:
@@ -436,7 +438,8 @@ EByteSearch SearchFileBytes(const QString &name,
             }
         }
         std::string runBytes;
-        if (!longest.empty() && latin->EncodeLowered(longest, runBytes) == CByteCodePage::EEncode::Encoded
+        if (!longest.empty()
+            && latin->EncodeLowered(longest, runBytes) == CByteCodePage::EEncode::Encoded
             && !FindNeedle(folded.data(), folded.data() + length, runBytes))
             return EByteSearch::Searched;
         if (bom)
@@ -445,9 +448,12 @@ EByteSearch SearchFileBytes(const QString &name,
             utf8 = 1;
             page = latin;
             switch (page->EncodeLowered(FromUtf8(needle), pageNeedle)) {
-            case CByteCodePage::EEncode::Encoded: break;
-            case CByteCodePage::EEncode::Absent: return EByteSearch::Searched;
-            case CByteCodePage::EEncode::Ambiguous: return EByteSearch::NeedsText;
+            case CByteCodePage::EEncode::Encoded:
+                break;
+            case CByteCodePage::EEncode::Absent:
+                return EByteSearch::Searched;
+            case CByteCodePage::EEncode::Ambiguous:
+                return EByteSearch::NeedsText;
             }
             searched = &pageNeedle;
         } else {
@@ -466,7 +472,8 @@ EByteSearch SearchFileBytes(const QString &name,
     auto next = [&](const unsigned char *from) -> const unsigned char * {
         if (caseless) {
             const unsigned char *base = folded.data();
-            const unsigned char *found = FindNeedle(base + (from - text), base + (end - text), *searched);
+            const unsigned char *found
+                = FindNeedle(base + (from - text), base + (end - text), *searched);
             found = found ? text + (found - base) : nullptr;
             hitEnd = found ? found + searched->size() : nullptr;
             return found;
@@ -478,9 +485,13 @@ EByteSearch SearchFileBytes(const QString &name,
         }
         const unsigned char *s = nullptr;
         switch (RegexSearchBytes(query.pattern, query.flags, kind, text, end, from, s, hitEnd)) {
-        case EByteMatch::Found: return s;
-        case EByteMatch::None: return nullptr;
-        case EByteMatch::SplitsCharacter: split = true; return nullptr;
+        case EByteMatch::Found:
+            return s;
+        case EByteMatch::None:
+            return nullptr;
+        case EByteMatch::SplitsCharacter:
+            split = true;
+            return nullptr;
         }
         return nullptr;
     };

@@ -340,7 +340,8 @@ const unsigned char *CByteCodePage::Walk(const unsigned char *p,
     return p;
 }
 
-CByteCodePage::EEncode CByteCodePage::EncodeLowered(const FindString &text, std::string &bytes) const
+CByteCodePage::EEncode CByteCodePage::EncodeLowered(const FindString &text,
+                                                    std::string &bytes) const
 {
     bytes.clear();
     if (!m_singleByte)

@@ -932,7 +932,7 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
         for (int f = 0; f < 24; ++f) {
             QByteArray bytes;
             const bool clean = f % 3 != 0; // the others hold stray bytes too
-            const bool ascii = f % 4 == 1;  // ASCII alone, read as it is whatever the encoding
+            const bool ascii = f % 4 == 1; // ASCII alone, read as it is whatever the encoding
             while (bytes.size() < 3000) {
                 switch (random.bounded(8)) {
                 case 0:
@@ -970,7 +970,8 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             QVERIFY(source.IsLoaded());
             const FindString &text = source.GetText();
             // Needles: ASCII that trail bytes may hold, and a character of the text.
-            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W(QString(QChar(0x212A)))};
+            std::vector<FindString> needles{
+                W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W(QString(QChar(0x212A)))};
             for (const wchar_t c : text) {
                 if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
                     needles.push_back(FindString(1, c) + L"a");
@@ -1021,13 +1022,20 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                     }
                     QVERIFY2(found == expected,
                              qPrintable(QString("%1 %2 needle %3 %4\n%5\n---\n%6")
-                                            .arg(name, path, Q(find), caseless ? "without case" : "with case",
-                                                 found.mid(0, 5).join('\n'), expected.mid(0, 5).join('\n'))));
+                                            .arg(name,
+                                                 path,
+                                                 Q(find),
+                                                 caseless ? "without case" : "with case",
+                                                 found.mid(0, 5).join('\n'),
+                                                 expected.mid(0, 5).join('\n'))));
                 }
             }
         }
     }
-    qInfo("searched as bytes %d times (%d without case), decoded %d times", searched, caselessSearched, decoded);
+    qInfo("searched as bytes %d times (%d without case), decoded %d times",
+          searched,
+          caselessSearched,
+          decoded);
     QVERIFY(searched > decoded);
     QVERIFY(caselessSearched > 100);
 }
