@@ -223,8 +223,11 @@ EByteSearch SearchFileBytes(const QString &name,
                             qint64 maxSize,
                             std::vector<SFileHit> &hits,
                             const FileEncodingDetector &detect,
-                            long maxHits)
+                            long maxHits,
+                            std::optional<QByteArray> *detected)
 {
+    if (detected)
+        detected->reset();
     const bool utf8Only = static_cast<bool>(detect);
     hits.clear();
     const QByteArray native = EncodeFileName(name);
@@ -353,6 +356,8 @@ EByteSearch SearchFileBytes(const QString &name,
                 = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
                                                  static_cast<int>(size)),
                          name);
+            if (detected)
+                *detected = found;
             // Looking a codec up by name locks every thread's lookups: each helper keeps the
             // few names it has met.
             thread_local std::map<QByteArray, QTextCodec *> named;

@@ -5,7 +5,10 @@
 
 #include "FindText.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -72,12 +75,15 @@ struct SByteQuery
     std::string prefix;
     bool IsRegex() const { return !pattern.empty(); }
 };
+// With detected, the name detect gave the file when it was asked (a file that still needs
+// its text is decoded in it without asking again).
 EByteSearch SearchFileBytes(const QString &name,
                             const SByteQuery &query,
                             qint64 maxSize,
                             std::vector<SFileHit> &hits,
                             const FileEncodingDetector &detect = FileEncodingDetector(),
-                            long maxHits = -1);
+                            long maxHits = -1,
+                            std::optional<QByteArray> *detected = nullptr);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.
 struct SByteCounts

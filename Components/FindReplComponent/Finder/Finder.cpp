@@ -301,17 +301,20 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
             TakeHits(result, *part, SearchAll(part->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
         } else {
             bool searched = false;
+            std::unique_ptr<CFindText> source;
             const bool open = storage.IsOpen(name);
             if (!open && (!query.needle.empty() || query.IsRegex())) {
                 std::vector<SFileHit> hits;
                 EByteSearch outcome;
+                std::optional<QByteArray> detected;
                 try {
                     outcome = SearchFileBytes(name,
                                               query,
                                               checkSize ? kMaxSearchedFileSize : -1,
                                               hits,
                                               storage.Detector(),
-                                              maxHits);
+                                              maxHits,
+                                              &detected);
                 } catch (const CRegexFailed &e) {
                     // As in a decoded text: the hits found before stay.
                     outcome = EByteSearch::Searched;
@@ -323,7 +326,15 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 switch (outcome) {
                 case EByteSearch::TooLarge: result.tooLarge = true; return result;
                 case EByteSearch::Searched: searched = true; break;
-                case EByteSearch::NeedsText: hits.clear(); break;
+                case EByteSearch::NeedsText:
+                    hits.clear();
+                    // Decoded in the encoding the search of its bytes was told.
+                    if (detected) {
+                        const QByteArray codec = *detected;
+                        source = std::make_unique<CClosedFileFindText>(
+                            name, false, [codec](const QByteArray &, const QString &) { return codec; });
+                    }
+                    break;
                 case EByteSearch::Archive: result.archive = true; result.binary = true; return result;
                 case EByteSearch::Binary: result.binary = true; return result;
                 case EByteSearch::CannotRead:
@@ -341,7 +352,8 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 }
             }
             if (!searched) {
-                const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
+                if (!source)
+                    source = storage.CreateFileSource(name);
                 if (!TakeLoad(*source, name, result))
                     return result;
                 TakeHits(result, *source, SearchAll(source->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
