@@ -332,7 +332,9 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                     if (detected) {
                         const QByteArray codec = *detected;
                         source = std::make_unique<CClosedFileFindText>(
-                            name, false, [codec](const QByteArray &, const QString &) { return codec; });
+                            name, false, [codec](const QByteArray &, const QString &) {
+                                return codec;
+                            });
                     }
                     break;
                 case EByteSearch::Archive: result.archive = true; result.binary = true; return result;
