@@ -167,6 +167,17 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
     return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
 }
 
+// Gives a helper's buffer back once the search of a file that grew it large is over.
+struct STrimLarge
+{
+    std::vector<unsigned char> &buffer;
+    ~STrimLarge()
+    {
+        if (buffer.size() > (size_t(1) << 22))
+            std::vector<unsigned char>().swap(buffer);
+    }
+};
+
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
     return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
@@ -251,14 +262,7 @@ EByteSearch SearchFileBytes(const QString &name,
     // buffer given back and taken again costs every thread of the process a flush of its
     // address translations.
     thread_local std::vector<unsigned char> buffer;
-    struct STrim
-    {
-        ~STrim()
-        {
-            if (buffer.size() > (size_t(1) << 22))
-                std::vector<unsigned char>().swap(buffer);
-        }
-    } trimOnReturn;
+    STrimLarge trimOnReturn{buffer};
     if (buffer.size() < size + 1) {
         size_t grown = size_t(1) << 16;
         while (grown < size + 1)
@@ -407,14 +411,7 @@ EByteSearch SearchFileBytes(const QString &name,
     // lowered: ASCII files through windows-1252 (which reads ASCII as itself), single-byte code
     // pages through their own. UTF-8 and multi-byte forms are decoded.
     thread_local std::vector<unsigned char> folded;
-    struct SFoldTrim
-    {
-        ~SFoldTrim()
-        {
-            if (folded.size() > (size_t(1) << 22))
-                std::vector<unsigned char>().swap(folded);
-        }
-    } trimFoldedOnReturn;
+    STrimLarge trimFoldedOnReturn{folded};
     if (caseless) {
         const CByteCodePage *latin = CByteCodePage::Of(cp1252);
         if (!latin)

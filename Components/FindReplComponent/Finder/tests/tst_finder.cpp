@@ -721,6 +721,36 @@ void TestFinder::findAllBytesAgreeWithText()
     }
 }
 
+// The hits of what in searched (the source's text, or that text lowered) as the decoded text
+// gives them: "offset line:column length line text".
+QStringList TextHits(const CFindText &source, const FindString &searched, const FindString &what)
+{
+    QStringList hits;
+    for (size_t at = searched.find(what); at != FindString::npos; at = searched.find(what, at + what.size())) {
+        const STextPoint point = source.PosToPoint(int(at));
+        hits << QString("%1 %2:%3 %4 %5")
+                    .arg(at)
+                    .arg(point.y)
+                    .arg(point.x)
+                    .arg(what.size())
+                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+    }
+    return hits;
+}
+
+// The same for the hits of a search of the bytes.
+QStringList ByteHits(const std::vector<SFileHit> &hits)
+{
+    QStringList lines;
+    FindString line;
+    for (const SFileHit &hit : hits) {
+        if (!hit.sameLine)
+            line = hit.line;
+        lines << QString("%1 %2:%3 %4 %5").arg(hit.start).arg(hit.point.y).arg(hit.point.x).arg(hit.length).arg(Q(line));
+    }
+    return lines;
+}
+
 // A character of codec whose last byte is last, as a trail byte of a multi-byte form.
 QString CharacterEndingIn(QTextCodec *codec, char last)
 {
@@ -866,18 +896,8 @@ void TestFinder::codePageBytesAgreeWithText()
         CClosedFileFindText source(path, false, detect);
         QVERIFY(source.IsLoaded());
         QCOMPARE(Q(source.GetText()), QString(texts[i]).replace("\r\n", "\n").replace('\r', '\n'));
-        QStringList expected;
         const FindString find = W(needle);
-        for (size_t at = source.GetText().find(find); at != FindString::npos;
-             at = source.GetText().find(find, at + find.size())) {
-            const STextPoint point = source.PosToPoint(int(at));
-            expected << QString("%1 %2:%3 %4 %5")
-                            .arg(at)
-                            .arg(point.y)
-                            .arg(point.x)
-                            .arg(find.size())
-                            .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
-        }
+        const QStringList expected = TextHits(source, source.GetText(), find);
         if (i == 0)
             QCOMPARE(expected.size(), count);
 
@@ -886,19 +906,7 @@ void TestFinder::codePageBytesAgreeWithText()
         QCOMPARE(outcome, bytes ? EByteSearch::Searched : EByteSearch::NeedsText);
         if (!bytes)
             continue;
-        QStringList found;
-        FindString line;
-        for (const SFileHit &hit : hits) {
-            if (!hit.sameLine)
-                line = hit.line;
-            found << QString("%1 %2:%3 %4 %5")
-                         .arg(hit.start)
-                         .arg(hit.point.y)
-                         .arg(hit.point.x)
-                         .arg(hit.length)
-                         .arg(Q(line));
-        }
-        QCOMPARE(found, expected);
+        QCOMPARE(ByteHits(hits), expected);
     }
 }
 
@@ -985,17 +993,7 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                     // Without case, both sides lowered one unit at a time.
                     const FindString searchedText = caseless ? WStringToLower(text) : text;
                     const FindString what = caseless ? WStringToLower(find) : find;
-                    QStringList expected;
-                    for (size_t at = searchedText.find(what); at != FindString::npos;
-                         at = searchedText.find(what, at + what.size())) {
-                        const STextPoint point = source.PosToPoint(int(at));
-                        expected << QString("%1 %2:%3 %4 %5")
-                                        .arg(at)
-                                        .arg(point.y)
-                                        .arg(point.x)
-                                        .arg(what.size())
-                                        .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
-                    }
+                    const QStringList expected = TextHits(source, searchedText, what);
                     SByteQuery query;
                     query.needle = ToUtf8(find);
                     query.caseless = caseless;
@@ -1008,18 +1006,7 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                     }
                     ++searched;
                     caselessSearched += caseless ? 1 : 0;
-                    QStringList found;
-                    FindString line;
-                    for (const SFileHit &hit : hits) {
-                        if (!hit.sameLine)
-                            line = hit.line;
-                        found << QString("%1 %2:%3 %4 %5")
-                                     .arg(hit.start)
-                                     .arg(hit.point.y)
-                                     .arg(hit.point.x)
-                                     .arg(hit.length)
-                                     .arg(Q(line));
-                    }
+                    const QStringList found = ByteHits(hits);
                     QVERIFY2(found == expected,
                              qPrintable(QString("%1 %2 needle %3 %4\n%5\n---\n%6")
                                             .arg(name,
