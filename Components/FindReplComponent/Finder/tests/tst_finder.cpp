@@ -726,7 +726,8 @@ void TestFinder::findAllBytesAgreeWithText()
 QStringList TextHits(const CFindText &source, const FindString &searched, const FindString &what)
 {
     QStringList hits;
-    for (size_t at = searched.find(what); at != FindString::npos; at = searched.find(what, at + what.size())) {
+    for (size_t at = searched.find(what); at != FindString::npos;
+         at = searched.find(what, at + what.size())) {
         const STextPoint point = source.PosToPoint(int(at));
         hits << QString("%1 %2:%3 %4 %5")
                     .arg(at)
@@ -746,7 +747,12 @@ QStringList ByteHits(const std::vector<SFileHit> &hits)
     for (const SFileHit &hit : hits) {
         if (!hit.sameLine)
             line = hit.line;
-        lines << QString("%1 %2:%3 %4 %5").arg(hit.start).arg(hit.point.y).arg(hit.point.x).arg(hit.length).arg(Q(line));
+        lines << QString("%1 %2:%3 %4 %5")
+                     .arg(hit.start)
+                     .arg(hit.point.y)
+                     .arg(hit.point.x)
+                     .arg(hit.length)
+                     .arg(Q(line));
     }
     return lines;
 }
