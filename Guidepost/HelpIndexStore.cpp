@@ -107,11 +107,5 @@ THelpIndex CHelpIndexStore::ToIndex() const
     return index;
 }
 
-size_t CHelpIndexStore::Bytes() const
-{
-    return m_text.capacity() + m_rows.capacity() * sizeof(SRow)
-           + m_links.capacity() * sizeof(SLink);
-}
-
 } // namespace DynHelp
 } // namespace TE

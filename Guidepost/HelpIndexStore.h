@@ -34,8 +34,6 @@ public:
     THelpIndex ToIndex() const;
     size_t Size() const { return m_rows.size(); }
     bool Empty() const { return m_rows.empty(); }
-    // The bytes the store holds (its text and tables).
-    size_t Bytes() const;
 
 private:
     struct SText

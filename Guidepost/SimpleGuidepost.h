@@ -31,8 +31,6 @@ public:
     void Reload(TE::SDK::IApplication *app) override;
     // The whole index as a map, made at the first call (the "Index" bar's first use).
     const THelpIndex &GetIndex() override;
-    // The bytes the index holds (without the map GetIndex makes).
-    size_t IndexBytes() const { return m_store.Bytes(); }
 
     virtual std::wstring MakeLink(const std::wstring &symbol, const SHelpIndexEntry &entry) = 0;
     virtual std::wstring GetHelpFilePath() = 0;

@@ -167,6 +167,17 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
     return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
 }
 
+// Gives a helper's buffer back once the search of a file that grew it large is over.
+struct STrimLarge
+{
+    std::vector<unsigned char> &buffer;
+    ~STrimLarge()
+    {
+        if (buffer.size() > (size_t(1) << 22))
+            std::vector<unsigned char>().swap(buffer);
+    }
+};
+
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
     return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
@@ -223,8 +234,11 @@ EByteSearch SearchFileBytes(const QString &name,
                             qint64 maxSize,
                             std::vector<SFileHit> &hits,
                             const FileEncodingDetector &detect,
-                            long maxHits)
+                            long maxHits,
+                            std::optional<QByteArray> *detected)
 {
+    if (detected)
+        detected->reset();
     const bool utf8Only = static_cast<bool>(detect);
     hits.clear();
     const QByteArray native = EncodeFileName(name);
@@ -248,14 +262,7 @@ EByteSearch SearchFileBytes(const QString &name,
     // buffer given back and taken again costs every thread of the process a flush of its
     // address translations.
     thread_local std::vector<unsigned char> buffer;
-    struct STrim
-    {
-        ~STrim()
-        {
-            if (buffer.size() > (size_t(1) << 22))
-                std::vector<unsigned char>().swap(buffer);
-        }
-    } trimOnReturn;
+    STrimLarge trimOnReturn{buffer};
     if (buffer.size() < size + 1) {
         size_t grown = size_t(1) << 16;
         while (grown < size + 1)
@@ -331,10 +338,12 @@ EByteSearch SearchFileBytes(const QString &name,
     // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
     // texts hold them in other bytes, or none. So do control characters, which a few
     // encodings move to other bytes: the file's encoding is told before those are searched.
-    const bool wideNeedle = !regex && std::any_of(needle.begin(), needle.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b >= 0x7F;
-    });
+    const bool caseless = query.caseless && !regex;
+    const bool wideNeedle
+        = !regex && !caseless && std::any_of(needle.begin(), needle.end(), [](char c) {
+              const auto b = static_cast<unsigned char>(c);
+              return b < 0x20 || b >= 0x7F;
+          });
     // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
     // and needle is searched in that code page's bytes (the same bytes for ASCII).
     static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
@@ -351,6 +360,8 @@ EByteSearch SearchFileBytes(const QString &name,
                 = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
                                                  static_cast<int>(size)),
                          name);
+            if (detected)
+                *detected = found;
             // Looking a codec up by name locks every thread's lookups: each helper keeps the
             // few names it has met.
             thread_local std::map<QByteArray, QTextCodec *> named;
@@ -366,7 +377,8 @@ EByteSearch SearchFileBytes(const QString &name,
         page = CByteCodePage::Of(codec);
         if (!page)
             return EPage::NeedsText;
-        switch (page->Encode(FromUtf8(needle), pageNeedle)) {
+        switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle)
+                         : page->Encode(FromUtf8(needle), pageNeedle)) {
         case CByteCodePage::EEncode::Encoded:
             break;
         case CByteCodePage::EEncode::Absent:
@@ -395,9 +407,79 @@ EByteSearch SearchFileBytes(const QString &name,
                 return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
         }
     }
+    // Without case, the bytes are searched folded, each byte as the byte of its character
+    // lowered: ASCII files through windows-1252 (which reads ASCII as itself), single-byte code
+    // pages through their own. UTF-8 and multi-byte forms are decoded.
+    thread_local std::vector<unsigned char> folded;
+    STrimLarge trimFoldedOnReturn{folded};
+    if (caseless) {
+        const CByteCodePage *latin = CByteCodePage::Of(cp1252);
+        if (!latin)
+            return EByteSearch::NeedsText;
+        const size_t length = static_cast<size_t>(end - text);
+        auto foldWith = [&](const CByteCodePage *by) {
+            if (folded.size() < length)
+                folded.resize(length);
+            const uint8_t *fold = by->Fold();
+            for (size_t i = 0; i < length; ++i)
+                folded[i] = fold[text[i]];
+        };
+        foldWith(latin);
+        // Every hit holds the needle's printable ASCII as those bytes in either case, in every
+        // encoding read here (no other character lowers to one of them but the Kelvin sign to
+        // "k"): a file without the longest run of them has no hit, whatever its encoding.
+        const FindString lowered = WStringToLower(FromUtf8(needle));
+        FindString run, longest;
+        for (const wchar_t c : lowered) {
+            if (c >= 0x20 && c < 0x7F && c != L'k') {
+                run += c;
+                if (run.size() > longest.size())
+                    longest = run;
+            } else {
+                run.clear();
+            }
+        }
+        std::string runBytes;
+        if (!longest.empty()
+            && latin->EncodeLowered(longest, runBytes) == CByteCodePage::EEncode::Encoded
+            && !FindNeedle(folded.data(), folded.data() + length, runBytes))
+            return EByteSearch::Searched;
+        if (bom)
+            return EByteSearch::NeedsText;
+        if (Ascii(text, end)) {
+            utf8 = 1;
+            page = latin;
+            switch (page->EncodeLowered(FromUtf8(needle), pageNeedle)) {
+            case CByteCodePage::EEncode::Encoded:
+                break;
+            case CByteCodePage::EEncode::Absent:
+                return EByteSearch::Searched;
+            case CByteCodePage::EEncode::Ambiguous:
+                return EByteSearch::NeedsText;
+            }
+            searched = &pageNeedle;
+        } else {
+            if (ValidUtf8(text, end))
+                return EByteSearch::NeedsText;
+            utf8 = 0;
+            const EPage taken = takePage();
+            if (taken != EPage::Taken)
+                return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
+            if (page != latin)
+                foldWith(page);
+        }
+    }
     bool split = false;
     const unsigned char *hitEnd = nullptr;
     auto next = [&](const unsigned char *from) -> const unsigned char * {
+        if (caseless) {
+            const unsigned char *base = folded.data();
+            const unsigned char *found
+                = FindNeedle(base + (from - text), base + (end - text), *searched);
+            found = found ? text + (found - base) : nullptr;
+            hitEnd = found ? found + searched->size() : nullptr;
+            return found;
+        }
         if (!regex) {
             const unsigned char *found = FindNeedle(from, end, *searched);
             hitEnd = found ? found + searched->size() : nullptr;
@@ -405,9 +487,13 @@ EByteSearch SearchFileBytes(const QString &name,
         }
         const unsigned char *s = nullptr;
         switch (RegexSearchBytes(query.pattern, query.flags, kind, text, end, from, s, hitEnd)) {
-        case EByteMatch::Found: return s;
-        case EByteMatch::None: return nullptr;
-        case EByteMatch::SplitsCharacter: split = true; return nullptr;
+        case EByteMatch::Found:
+            return s;
+        case EByteMatch::None:
+            return nullptr;
+        case EByteMatch::SplitsCharacter:
+            split = true;
+            return nullptr;
         }
         return nullptr;
     };
@@ -433,7 +519,7 @@ EByteSearch SearchFileBytes(const QString &name,
             return EByteSearch::NeedsText;
     }
     const bool multiByte = page && !page->SingleByte();
-    int needleUnits = static_cast<int>(needle.size());
+    int needleUnits = static_cast<int>(caseless ? FromUtf8(needle).size() : needle.size());
     if (wideNeedle) {
         const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
         const SByteCounts inNeedle = CountBytes(n, n + needle.size(), false);

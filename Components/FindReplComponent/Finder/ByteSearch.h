@@ -5,7 +5,10 @@
 
 #include "FindText.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -62,18 +65,25 @@ EByteSearch SearchFileBytes(const QString &name,
 struct SByteQuery
 {
     std::string needle;
+    // needle without case: ASCII files and files in single-byte code pages are searched for it
+    // as their decoded text would be lowered, and any file without its longest run of
+    // printable ASCII (in either case) has no hit; others give NeedsText.
+    bool caseless = false;
     FindString pattern;
     int flags = 0;
     // The ASCII text every match of pattern begins with, when one is known.
     std::string prefix;
     bool IsRegex() const { return !pattern.empty(); }
 };
+// With detected, the name detect gave the file when it was asked (a file that still needs
+// its text is decoded in it without asking again).
 EByteSearch SearchFileBytes(const QString &name,
                             const SByteQuery &query,
                             qint64 maxSize,
                             std::vector<SFileHit> &hits,
                             const FileEncodingDetector &detect = FileEncodingDetector(),
-                            long maxHits = -1);
+                            long maxHits = -1,
+                            std::optional<QByteArray> *detected = nullptr);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.
 struct SByteCounts

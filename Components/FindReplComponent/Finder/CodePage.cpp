@@ -259,6 +259,16 @@ bool CByteCodePage::Build(bool multiByte)
         }
         if (m_pCodec->toUnicode(all) != expected)
             return false;
+        // Lowered one unit at a time, as a search without case lowers the decoded text.
+        m_lowered[0] = 0;
+        for (int b = 1; b < 0x100; ++b)
+            m_lowered[b] = QChar::toLower(expected[b - 1].unicode());
+        for (int b = 0; b < 0x100; ++b) {
+            int least = 0;
+            while (m_lowered[least] != m_lowered[b])
+                ++least;
+            m_fold[b] = static_cast<uint8_t>(least);
+        }
     }
     return true;
 }
@@ -328,6 +338,26 @@ const unsigned char *CByteCodePage::Walk(const unsigned char *p,
         return p;
     }
     return p;
+}
+
+CByteCodePage::EEncode CByteCodePage::EncodeLowered(const FindString &text,
+                                                    std::string &bytes) const
+{
+    bytes.clear();
+    if (!m_singleByte)
+        return EEncode::Ambiguous;
+    bool absent = false;
+    for (const wchar_t unit : text) {
+        const ushort lowered = QChar::toLower(static_cast<ushort>(unit));
+        int b = 1;
+        while (b < 0x100 && m_lowered[b] != lowered)
+            ++b;
+        if (b == 0x100)
+            absent = true;
+        else
+            bytes.push_back(static_cast<char>(b));
+    }
+    return absent ? EEncode::Absent : EEncode::Encoded;
 }
 
 CByteCodePage::EEncode CByteCodePage::Encode(const FindString &text, std::string &bytes) const

@@ -57,6 +57,12 @@ public:
     // The bytes of text (UTF-16 units) in this code page.
     EEncode Encode(const FindString &text, std::string &bytes) const;
 
+    // For a search without case in a single-byte code page: the byte of each character of
+    // text lowered (the least byte that lowers to it), and fold, which takes every byte to
+    // the byte of its lowered character; Absent when a lowered character is in no text.
+    EEncode EncodeLowered(const FindString &text, std::string &bytes) const;
+    const uint8_t *Fold() const { return m_fold; }
+
     // Walks the characters from p, which starts one, up to to: fewer grows by how many
     // fewer UTF-16 units than bytes they decode to. Returns where the walk ended: to, or past
     // it when to is inside a character, or the start of a byte sequence that is no character
@@ -97,6 +103,10 @@ private:
     // By UTF-16 unit (the first of a pair): how many byte sequences of one or two bytes (or
     // EUC-JP's three) decode to it, up to 2.
     std::vector<uint8_t> m_forms;
+    // Single-byte code pages: each byte's character lowered, and the least byte of the same
+    // lowered character.
+    ushort m_lowered[256] = {};
+    uint8_t m_fold[256] = {};
     bool m_supplementaryFour = false; // GB18030's four bytes from 0x90 read as the planes above
 };
 

@@ -301,17 +301,20 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
             TakeHits(result, *part, SearchAll(part->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
         } else {
             bool searched = false;
+            std::unique_ptr<CFindText> source;
             const bool open = storage.IsOpen(name);
             if (!open && (!query.needle.empty() || query.IsRegex())) {
                 std::vector<SFileHit> hits;
                 EByteSearch outcome;
+                std::optional<QByteArray> detected;
                 try {
                     outcome = SearchFileBytes(name,
                                               query,
                                               checkSize ? kMaxSearchedFileSize : -1,
                                               hits,
                                               storage.Detector(),
-                                              maxHits);
+                                              maxHits,
+                                              &detected);
                 } catch (const CRegexFailed &e) {
                     // As in a decoded text: the hits found before stay.
                     outcome = EByteSearch::Searched;
@@ -323,7 +326,17 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 switch (outcome) {
                 case EByteSearch::TooLarge: result.tooLarge = true; return result;
                 case EByteSearch::Searched: searched = true; break;
-                case EByteSearch::NeedsText: hits.clear(); break;
+                case EByteSearch::NeedsText:
+                    hits.clear();
+                    // Decoded in the encoding the search of its bytes was told.
+                    if (detected) {
+                        const QByteArray codec = *detected;
+                        source = std::make_unique<CClosedFileFindText>(
+                            name, false, [codec](const QByteArray &, const QString &) {
+                                return codec;
+                            });
+                    }
+                    break;
                 case EByteSearch::Archive: result.archive = true; result.binary = true; return result;
                 case EByteSearch::Binary: result.binary = true; return result;
                 case EByteSearch::CannotRead:
@@ -341,7 +354,8 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 }
             }
             if (!searched) {
-                const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
+                if (!source)
+                    source = storage.CreateFileSource(name);
                 if (!TakeLoad(*source, name, result))
                     return result;
                 TakeHits(result, *source, SearchAll(source->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
@@ -486,10 +500,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     CSearchParams &params = request->params;
     const FindString findText = params.findText;
     const int flags = params.flags;
-    // A case-sensitive plain search reads the bytes of files that are not open.
+    // A plain search reads the bytes of files that are not open (without case, those of ASCII
+    // files and single-byte code pages).
     SByteQuery query;
-    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) && ByteSearchable(findText))
+    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && ByteSearchable(findText)) {
         query.needle = ToUtf8(findText);
+        query.caseless = (flags & FF_MATCH_CASE) == 0;
+    }
     // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
     // decoded text, its case and whole-word options included.
     if ((flags & FF_REGEX) && !findText.empty()) {

@@ -721,6 +721,42 @@ void TestFinder::findAllBytesAgreeWithText()
     }
 }
 
+// The hits of what in searched (the source's text, or that text lowered) as the decoded text
+// gives them: "offset line:column length line text".
+QStringList TextHits(const CFindText &source, const FindString &searched, const FindString &what)
+{
+    QStringList hits;
+    for (size_t at = searched.find(what); at != FindString::npos;
+         at = searched.find(what, at + what.size())) {
+        const STextPoint point = source.PosToPoint(int(at));
+        hits << QString("%1 %2:%3 %4 %5")
+                    .arg(at)
+                    .arg(point.y)
+                    .arg(point.x)
+                    .arg(what.size())
+                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+    }
+    return hits;
+}
+
+// The same for the hits of a search of the bytes.
+QStringList ByteHits(const std::vector<SFileHit> &hits)
+{
+    QStringList lines;
+    FindString line;
+    for (const SFileHit &hit : hits) {
+        if (!hit.sameLine)
+            line = hit.line;
+        lines << QString("%1 %2:%3 %4 %5")
+                     .arg(hit.start)
+                     .arg(hit.point.y)
+                     .arg(hit.point.x)
+                     .arg(hit.length)
+                     .arg(Q(line));
+    }
+    return lines;
+}
+
 // A character of codec whose last byte is last, as a trail byte of a multi-byte form.
 QString CharacterEndingIn(QTextCodec *codec, char last)
 {
@@ -866,18 +902,8 @@ void TestFinder::codePageBytesAgreeWithText()
         CClosedFileFindText source(path, false, detect);
         QVERIFY(source.IsLoaded());
         QCOMPARE(Q(source.GetText()), QString(texts[i]).replace("\r\n", "\n").replace('\r', '\n'));
-        QStringList expected;
         const FindString find = W(needle);
-        for (size_t at = source.GetText().find(find); at != FindString::npos;
-             at = source.GetText().find(find, at + find.size())) {
-            const STextPoint point = source.PosToPoint(int(at));
-            expected << QString("%1 %2:%3 %4 %5")
-                            .arg(at)
-                            .arg(point.y)
-                            .arg(point.x)
-                            .arg(find.size())
-                            .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
-        }
+        const QStringList expected = TextHits(source, source.GetText(), find);
         if (i == 0)
             QCOMPARE(expected.size(), count);
 
@@ -886,32 +912,24 @@ void TestFinder::codePageBytesAgreeWithText()
         QCOMPARE(outcome, bytes ? EByteSearch::Searched : EByteSearch::NeedsText);
         if (!bytes)
             continue;
-        QStringList found;
-        FindString line;
-        for (const SFileHit &hit : hits) {
-            if (!hit.sameLine)
-                line = hit.line;
-            found << QString("%1 %2:%3 %4 %5")
-                         .arg(hit.start)
-                         .arg(hit.point.y)
-                         .arg(hit.point.x)
-                         .arg(hit.length)
-                         .arg(Q(line));
-        }
-        QCOMPARE(found, expected);
+        QCOMPARE(ByteHits(hits), expected);
     }
 }
 
-// Random bytes in each code page, valid characters among stray bytes, every kind of line
-// break: where the bytes are searched the hits are those of the decoded text, and a file
-// with bytes that are no character is decoded.
+// Random bytes in each code page (and in UTF-8), valid characters among stray bytes, every
+// kind of line break, searched with case and without: where the bytes are searched the hits
+// are those of the decoded text (lowered for a search without case), and a file with bytes
+// that are no character is decoded.
 void TestFinder::codePageBytesAgreeOnRandomBytes()
 {
     QTemporaryDir tmp;
     QRandomGenerator random(11);
     int searched = 0;
     int decoded = 0;
-    for (const char *name : {"windows-1251",
+    int caselessSearched = 0;
+    for (const char *name : {"UTF-8",
+                             "windows-1251",
+                             "windows-1252",
                              "KOI8-U",
                              "ISO-8859-7",
                              "Shift_JIS",
@@ -928,10 +946,11 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
         for (int f = 0; f < 24; ++f) {
             QByteArray bytes;
             const bool clean = f % 3 != 0; // the others hold stray bytes too
+            const bool ascii = f % 4 == 1; // ASCII alone, read as it is whatever the encoding
             while (bytes.size() < 3000) {
                 switch (random.bounded(8)) {
                 case 0:
-                    bytes += "ab";
+                    bytes += random.bounded(2) ? "ab" : "AB";
                     break;
                 case 1:
                     bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r");
@@ -940,12 +959,16 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
                     bytes += static_cast<char>(random.bounded(0x20, 0x7F));
                     break;
                 case 3:
+                    if (ascii)
+                        break;
                     if (!clean) {
                         bytes += static_cast<char>(random.bounded(0x80, 0x100));
                         break;
                     }
                     Q_FALLTHROUGH();
                 default: {
+                    if (ascii)
+                        break;
                     // A character of the code page, as the codec writes it.
                     const QString c(QChar(static_cast<ushort>(random.bounded(0xA0, 0xA000))));
                     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -961,56 +984,53 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             QVERIFY(source.IsLoaded());
             const FindString &text = source.GetText();
             // Needles: ASCII that trail bytes may hold, and a character of the text.
-            std::vector<FindString> needles{W("ab"), W("a"), W("b\\"), W("@")};
+            std::vector<FindString> needles{
+                W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W(QString(QChar(0x212A)))};
             for (const wchar_t c : text) {
                 if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
                     needles.push_back(FindString(1, c) + L"a");
                     needles.push_back(FindString(1, c));
+                    needles.push_back(W(QString(QChar(static_cast<ushort>(c))).toUpper()));
                     break;
                 }
             }
             for (const FindString &find : needles) {
-                QStringList expected;
-                for (size_t at = text.find(find); at != FindString::npos;
-                     at = text.find(find, at + find.size())) {
-                    const STextPoint point = source.PosToPoint(int(at));
-                    expected << QString("%1 %2:%3 %4")
-                                    .arg(at)
-                                    .arg(point.y)
-                                    .arg(point.x)
-                                    .arg(Q(source.GetLine(int(at), kMaxHitLineText)));
+                for (const bool caseless : {false, true}) {
+                    // Without case, both sides lowered one unit at a time.
+                    const FindString searchedText = caseless ? WStringToLower(text) : text;
+                    const FindString what = caseless ? WStringToLower(find) : find;
+                    const QStringList expected = TextHits(source, searchedText, what);
+                    SByteQuery query;
+                    query.needle = ToUtf8(find);
+                    query.caseless = caseless;
+                    std::vector<SFileHit> hits;
+                    const EByteSearch outcome = SearchFileBytes(path, query, -1, hits, detect);
+                    QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
+                    if (outcome == EByteSearch::NeedsText) {
+                        ++decoded;
+                        continue;
+                    }
+                    ++searched;
+                    caselessSearched += caseless ? 1 : 0;
+                    const QStringList found = ByteHits(hits);
+                    QVERIFY2(found == expected,
+                             qPrintable(QString("%1 %2 needle %3 %4\n%5\n---\n%6")
+                                            .arg(name,
+                                                 path,
+                                                 Q(find),
+                                                 caseless ? "without case" : "with case",
+                                                 found.mid(0, 5).join('\n'),
+                                                 expected.mid(0, 5).join('\n'))));
                 }
-                std::vector<SFileHit> hits;
-                const EByteSearch outcome = SearchFileBytes(path, ToUtf8(find), -1, hits, detect);
-                QVERIFY(outcome == EByteSearch::Searched || outcome == EByteSearch::NeedsText);
-                if (outcome == EByteSearch::NeedsText) {
-                    ++decoded;
-                    continue;
-                }
-                ++searched;
-                QStringList found;
-                FindString line;
-                for (const SFileHit &hit : hits) {
-                    if (!hit.sameLine)
-                        line = hit.line;
-                    found << QString("%1 %2:%3 %4")
-                                 .arg(hit.start)
-                                 .arg(hit.point.y)
-                                 .arg(hit.point.x)
-                                 .arg(Q(line));
-                }
-                QVERIFY2(found == expected,
-                         qPrintable(QString("%1 %2 needle %3\n%4\n---\n%5")
-                                        .arg(name,
-                                             path,
-                                             Q(find),
-                                             found.mid(0, 5).join('\n'),
-                                             expected.mid(0, 5).join('\n'))));
             }
         }
     }
-    qInfo("searched as bytes %d times, decoded %d times", searched, decoded);
+    qInfo("searched as bytes %d times (%d without case), decoded %d times",
+          searched,
+          caselessSearched,
+          decoded);
     QVERIFY(searched > decoded);
+    QVERIFY(caselessSearched > 100);
 }
 
 void TestFinder::findAllMasks()
