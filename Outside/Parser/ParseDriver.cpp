@@ -968,10 +968,11 @@ void CParseDriver::KeepRoomForEdits()
             store.swap(fitted);
         }
     };
-    fit(m_aCheckpoints, 4);
-    fit(m_aRegionStore, kRegionSlack / 16);
-    fit(m_aWideRegions, 4);
-    fit(m_aStyles, 4);
+    fit(m_aCheckpoints, 0);
+    // An edit in a long line changes its regions where they are.
+    fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    fit(m_aWideRegions, m_aWideRegions.size() / 64);
+    fit(m_aStyles, 0);
     fit(m_aLines, 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
@@ -1026,6 +1027,15 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nWideKept = 0;
     if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
         GiveBackRoom();
+    // As many lines as the text has line feeds, from one block (counted in a fraction
+    // of the lexing's time): no room is left over for lines the text does not have.
+    const size_t lines = size_t(std::count(text.begin(), text.end(), L'\n')) + 1;
+    if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
+        const size_t size = lines - m_aFreeLines.size();
+        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+        m_pNextSlot = m_aLineBlocks.back().get();
+        m_nSlotsLeft = size;
+    }
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
@@ -2124,6 +2134,14 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         return p;
     };
     m_pOwnReader->Invalidate();
+    // The region stores are cut to size after a whole text: an edit makes a little
+    // room first, so that what it stores does not grow them by as much again.
+    auto keepRoom = [](auto &store, size_t slack) {
+        if (store.capacity() - store.size() < slack)
+            store.reserve(store.size() + store.size() / 32 + 2 * slack);
+    };
+    keepRoom(m_aRegionStore, std::min(kRegionSlack, RegionRoom(m_aRegionStore.size())));
+    keepRoom(m_aWideRegions, std::min(kRegionSlack, RegionRoom(m_aWideRegions.size())));
     CTextPoint first = clamp(firstIn);
     CTextPoint second = clamp(secondIn);
     if (second < first)
