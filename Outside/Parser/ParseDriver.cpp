@@ -867,15 +867,6 @@ void CParseDriver::CompactWideRegions()
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
-    // Stored one after another at a whole text's lexing (the store is cut to size
-    // after); an edit grows it by a little, not by as much again.
-    auto append = [&]() {
-        const size_t size = m_aRegionStore.size() + regions.size();
-        if (size > m_aRegionStore.capacity())
-            m_aRegionStore.reserve(m_bRoomForEdits ? size + size / 32 + kRegionSlack
-                                                   : std::max(size, 2 * m_aRegionStore.size()));
-        m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
-    };
     // A line re-lexed to no more regions than it had keeps its place.
     if (regions.size() <= line.regionsCount) {
         m_nLiveRegions -= line.regionsCount - regions.size();
@@ -885,22 +876,31 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     }
     m_nLiveRegions -= line.regionsCount;
     line.regionsCount = 0;
-    if (m_aRegionStore.size() + regions.size() > m_aRegionStore.capacity()
-        && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
-        // Mostly regions of lines lexed again since: the store starts afresh.
-        const size_t live = m_nLiveRegions + regions.size();
-        std::vector<SKeptRegion> store;
-        store.reserve(live + live / 32 + kRegionSlack);
-        for (LinePtr other : m_aLines) {
-            const size_t at = store.size();
-            store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
-            other->regionsAt = at;
+    const size_t size = m_aRegionStore.size() + regions.size();
+    if (size > m_aRegionStore.capacity()) {
+        if (!m_bRoomForEdits) {
+            // A whole text's lexing stores one line after another (the store is cut to
+            // size after).
+            m_aRegionStore.reserve(std::max(size, 2 * m_aRegionStore.size()));
+        } else {
+            // An edit makes the store afresh without the regions of the lines lexed
+            // again since, with room for as many again as it stores now: a line break
+            // typed into a long line stores its two halves in one go.
+            const size_t live = m_nLiveRegions + regions.size();
+            std::vector<SKeptRegion> store;
+            store.reserve(live + std::max(regions.size(), live / 32) + kRegionSlack);
+            for (LinePtr other : m_aLines) {
+                const size_t at = store.size();
+                store.insert(
+                    store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
+                other->regionsAt = at;
+            }
+            m_aRegionStore.swap(store);
         }
-        m_aRegionStore.swap(store);
     }
     line.regionsAt = m_aRegionStore.size();
     line.regionsCount = regions.size();
-    append();
+    m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
     m_nLiveRegions += regions.size();
 }
 
@@ -984,10 +984,11 @@ void CParseDriver::KeepRoomForEdits()
             store.swap(fitted);
         }
     };
-    fit(m_aCheckpoints, 4);
-    fit(m_aRegionStore, kRegionSlack / 16);
-    fit(m_aWideRegions, 4);
-    fit(m_aStyles, 4);
+    fit(m_aCheckpoints, 0);
+    // An edit in a long line changes its regions where they are.
+    fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    fit(m_aWideRegions, m_aWideRegions.size() / 64);
+    fit(m_aStyles, 0);
     fit(m_aLines, 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
@@ -1042,6 +1043,15 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nWideKept = 0;
     if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
         GiveBackRoom();
+    // As many lines as the text has line feeds, from one block (counted in a fraction
+    // of the lexing's time): no room is left over for lines the text does not have.
+    const size_t lines = size_t(std::count(text.begin(), text.end(), L'\n')) + 1;
+    if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
+        const size_t size = lines - m_aFreeLines.size();
+        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+        m_pNextSlot = m_aLineBlocks.back().get();
+        m_nSlotsLeft = size;
+    }
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
@@ -2050,6 +2060,77 @@ void CParseDriver::Replace(const CTextPoint &first,
     RunPass(ReplaceText(first, second, text));
 }
 
+bool CParseDriver::SplitInPlace(const CTextPoint &first,
+                                const CTextPoint &second,
+                                const std::wstring &text,
+                                std::vector<LinePtr> &fresh,
+                                std::wstring &headText,
+                                std::wstring &tailText)
+{
+    // The first new line is the first line's head, the last one the last line's tail:
+    // both keep their text where it is (a long line is not copied for a line break);
+    // what the edit puts after the head and before the tail is added to them after.
+    SLine *head = m_aLines[size_t(first.y)];
+    SLine *tail = m_aLines[size_t(second.y)];
+    const size_t headUnit = head->wide ? sizeof(wchar_t) : 1;
+    const size_t tailUnit = tail->wide ? sizeof(wchar_t) : 1;
+    const size_t tailLength = tail->length - size_t(second.x);
+    const size_t firstFeed = text.find(L'\n');
+    if (firstFeed == std::wstring::npos) {
+        // Joined: the two pieces follow each other in the store as one line would.
+        const bool joins = first.y < second.y && head->wide == tail->wide
+                           && head->offset + size_t(first.x) * headUnit
+                                  == tail->offset + size_t(second.x) * tailUnit
+                           && (head->wide || size_t(first.x) + tailLength <= kLongLine);
+        if (!joins)
+            return false;
+        LinePtr line = NewLine([] { return size_t(1); });
+        line->offset = head->offset;
+        line->wide = head->wide;
+        line->length = uint32_t(size_t(first.x) + tailLength);
+        line->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(line);
+        headText = text;
+        tailText.clear();
+    } else {
+        const size_t lastFeed = text.rfind(L'\n');
+        // The lines between, made while the replaced lines are still whole (making
+        // room moves them about).
+        std::vector<LinePtr> middle;
+        if (lastFeed > firstFeed) {
+            middle = Split(text.substr(firstFeed + 1, lastFeed - firstFeed));
+            FreeLine(middle.back());
+            middle.pop_back();
+        }
+        head = m_aLines[size_t(first.y)];
+        tail = m_aLines[size_t(second.y)];
+        LinePtr front = NewLine([] { return size_t(2); });
+        front->offset = head->offset;
+        front->wide = head->wide;
+        front->length = uint32_t(first.x);
+        front->hasLineEnd = true;
+        LinePtr back = NewLine([] { return size_t(1); });
+        back->offset = tail->offset + size_t(second.x) * tailUnit;
+        back->wide = tail->wide;
+        back->length = uint32_t(tailLength);
+        back->hasLineEnd = tail->hasLineEnd;
+        fresh.push_back(front);
+        fresh.insert(fresh.end(), middle.begin(), middle.end());
+        fresh.push_back(back);
+        headText = text.substr(0, firstFeed);
+        tailText = text.substr(lastFeed + 1);
+    }
+    // The lines between were counted as they were made.
+    m_nLiveChars += BytesOf(*fresh.front()) + (fresh.size() > 1 ? BytesOf(*fresh.back()) : 0);
+    // The replaced lines' text is the pieces' now: freeing them gives back none of it.
+    for (int y = first.y; y <= second.y; ++y) {
+        SLine &replaced = *m_aLines[size_t(y)];
+        m_nLiveChars -= BytesOf(replaced);
+        replaced.length = 0;
+    }
+    return true;
+}
+
 SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                                      const CTextPoint &secondIn,
                                      const std::wstring &textIn)
@@ -2069,6 +2150,14 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         return p;
     };
     m_pOwnReader->Invalidate();
+    // The region stores are cut to size after a whole text: an edit makes a little
+    // room first, so that what it stores does not grow them by as much again.
+    auto keepRoom = [](auto &store, size_t slack) {
+        if (store.capacity() - store.size() < slack)
+            store.reserve(store.size() + store.size() / 32 + 2 * slack);
+    };
+    keepRoom(m_aRegionStore, std::min(kRegionSlack, RegionRoom(m_aRegionStore.size())));
+    keepRoom(m_aWideRegions, std::min(kRegionSlack, RegionRoom(m_aWideRegions.size())));
     CTextPoint first = clamp(firstIn);
     CTextPoint second = clamp(secondIn);
     if (second < first)
@@ -2093,12 +2182,15 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     const bool fromPoint
         = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
     std::vector<LinePtr> fresh;
+    // What a replacement made of the replaced lines' pieces adds to its first and last
+    // lines once they are in the list.
+    std::wstring headText;
+    std::wstring tailText;
     if (inLine) {
         ReplaceInLine(
             *m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
-    } else {
-        // The replaced lines' text with the edit made, put together in one piece: a
-        // line break typed into a long line copies it once.
+    } else if (!SplitInPlace(first, second, text, fresh, headText, tailText)) {
+        // The replaced lines' text with the edit made, put together in one piece.
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
         std::wstring replaced;
         replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length
@@ -2131,6 +2223,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             FreeLine(fresh.back());
             fresh.pop_back();
         }
+    }
+    if (!inLine) {
         fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
         m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
     }
@@ -2215,6 +2309,10 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                 m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
         }
     }
+    if (!tailText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y + freshCount - 1)], 0, 0, tailText, true);
+    if (!headText.empty())
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(first.x), headText, true);
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);
@@ -2414,6 +2512,9 @@ CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &t
     std::vector<SRegion> regions;
     ForEachOrderedRegion(
         take, [&regions](const SRegion &region) { regions.push_back(region); }, dropEmpty);
+    // Callers keep the list (a semantic layer's records): not the room it grew by.
+    if (regions.capacity() > regions.size() + regions.size() / 4 + 64)
+        regions.shrink_to_fit();
     return regions;
 }
 
@@ -2710,6 +2811,13 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
         m_nPassEdits = 0;
         return;
     }
+    // What the pass's walks in document order needed is not kept after it: the next
+    // change makes it again anyway, and a large text's is a few bytes a line.
+    struct SRelease
+    {
+        const CParseDriver &driver;
+        ~SRelease() { driver.m_order = SOrder(); }
+    } release{*this};
     if (wholeText) {
         Deliver(change, nullptr);
         return;

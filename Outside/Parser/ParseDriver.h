@@ -736,11 +736,22 @@ private:
     void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
+    // The room a region store of so many keeps for edits after a whole text.
+    static size_t RegionRoom(size_t regions) { return regions / 64 + 4; }
     // Bytes of the character store kept free for edits beside a small share of it.
-    static constexpr size_t kEditRoom = 128;
+    static constexpr size_t kEditRoom = 64;
     // Cuts the stores to what the text holds once a whole text is lexed; edits make
     // room from then on.
     void KeepRoomForEdits();
+    // The new lines of a replacement that breaks or joins lines, made of the replaced
+    // lines' pieces where they are kept, and what is to be added after the first one's
+    // head and before the last one's tail; false when the pieces cannot be kept.
+    bool SplitInPlace(const CTextPoint &first,
+                      const CTextPoint &second,
+                      const std::wstring &text,
+                      std::vector<LinePtr> &fresh,
+                      std::wstring &headText,
+                      std::wstring &tailText);
     bool m_bRoomForEdits = true;
 
     std::unique_ptr<CSink> m_pSink;

@@ -43,7 +43,6 @@ bool EqualText(const wchar_t *a, size_t aLength, const std::wstring &b, bool ign
     return true;
 }
 
-
 SSymbolRange PlaceOf(const std::wstring &file, const SIndexedDecl &decl)
 {
     return {file, decl.column, decl.line, decl.endColumn, decl.line};
@@ -78,7 +77,10 @@ public:
     const std::vector<std::wstring> &GetL2() const override { return m_pDecl->parameters; }
     const std::vector<std::wstring> &GetL3() const override { return None(); }
     const std::vector<std::wstring> &GetL4() const override { return None(); }
-    Base::CTextPoint GetPos() const override { return Base::CTextPoint(m_pDecl->column, m_pDecl->line); }
+    Base::CTextPoint GetPos() const override
+    {
+        return Base::CTextPoint(m_pDecl->column, m_pDecl->line);
+    }
     int GetN1() const override { return 0; }
     int GetN2() const override { return 0; }
     int GetN3() const override { return 0; }
@@ -130,7 +132,10 @@ public:
     CDeclInfo m_info;
     std::vector<GRSymbolPtr> m_children;
 
-    std::wstring GetName() const override { return m_pOwner ? *m_pOwner + L"::" + *m_pName : *m_pName; }
+    std::wstring GetName() const override
+    {
+        return m_pOwner ? *m_pOwner + L"::" + *m_pName : *m_pName;
+    }
     ISynRegion *GetKind() const override { return m_pKind; }
     std::vector<SSymbolRange> GetPlaces() const override
     {
@@ -139,7 +144,10 @@ public:
             places.push_back(PlaceOf(place.file->path, *place.decl));
         return places;
     }
-    const IGRClassInfo *GetClassInfo() const override { return m_places.front().decl->IsClassLike() ? this : nullptr; }
+    const IGRClassInfo *GetClassInfo() const override
+    {
+        return m_places.front().decl->IsClassLike() ? this : nullptr;
+    }
     const ISymbolInfo &GetInfo() const override { return m_info; }
     std::vector<std::wstring> GetParents() const override
     {
@@ -236,7 +244,13 @@ void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls
     auto file = boost::make_shared<SFile>();
     file->path = path;
     file->texts = m_pTexts;
-    file->decls.reserve(decls.size());
+    // Held as long as the file is indexed: each list as long as it is.
+    const size_t variables
+        = size_t(std::count_if(decls.begin(), decls.end(), [](const SPhpDecl &decl) {
+              return decl.kind == SPhpDecl::Variable;
+          }));
+    file->decls.reserve(decls.size() - variables);
+    file->variables.reserve(variables);
     for (const SPhpDecl &decl : decls) {
         if (decl.kind == SPhpDecl::Variable)
             file->variables.emplace_back(decl, *m_pTexts);
@@ -299,7 +313,9 @@ bool CSymbolIndex::KindMatches(ISynRegion *symbolKind, ISynRegion *asked)
     return false;
 }
 
-bool CSymbolIndex::NameMatches(const std::wstring &qualified, const std::wstring &asked, bool ignoreCase)
+bool CSymbolIndex::NameMatches(const std::wstring &qualified,
+                               const std::wstring &asked,
+                               bool ignoreCase)
 {
     if (asked.empty())
         return false;
@@ -326,14 +342,16 @@ const CSymbolIndex::SView &CSymbolIndex::View()
     // Top-level symbols by category and name; a name declared in two files is one
     // symbol with two places. Members are gathered under their class the same way.
     std::map<std::pair<int, std::wstring>, boost::shared_ptr<CIndexSymbol>> top;
-    std::map<std::pair<std::wstring, std::pair<int, std::wstring>>, boost::shared_ptr<CIndexSymbol>> members;
+    std::map<std::pair<std::wstring, std::pair<int, std::wstring>>, boost::shared_ptr<CIndexSymbol>>
+        members;
     std::vector<std::pair<std::wstring, boost::shared_ptr<CIndexSymbol>>> pendingMembers;
     for (const auto &file : m_files) {
         for (const SIndexedDecl &decl : file.second->decls) {
             const SDeclRef ref{file.second, &decl};
             const int category = Category(decl.kind);
             boost::shared_ptr<CIndexSymbol> &slot
-                = decl.IsMember() ? members[{decl.owner, {category, decl.name}}] : top[{category, decl.name}];
+                = decl.IsMember() ? members[{decl.owner, {category, decl.name}}]
+                                  : top[{category, decl.name}];
             if (!slot) {
                 slot = boost::make_shared<CIndexSymbol>(PhpDeclKind(decl.kind), ref);
                 if (decl.IsMember())
@@ -352,9 +370,11 @@ const CSymbolIndex::SView &CSymbolIndex::View()
         view->top.push_back(symbol.second);
         view->symbols.push_back(symbol.second);
     }
-    std::stable_sort(view->top.begin(), view->top.end(), [](const GRSymbolPtr &a, const GRSymbolPtr &b) {
-        return *static_cast<const CIndexSymbol &>(*a).m_pName < *static_cast<const CIndexSymbol &>(*b).m_pName;
-    });
+    std::stable_sort(
+        view->top.begin(), view->top.end(), [](const GRSymbolPtr &a, const GRSymbolPtr &b) {
+            return *static_cast<const CIndexSymbol &>(*a).m_pName
+                   < *static_cast<const CIndexSymbol &>(*b).m_pName;
+        });
     for (const auto &member : pendingMembers) {
         // The store lists members by their qualified name.
         auto copy = boost::make_shared<CIndexSymbol>(*member.second);
@@ -409,7 +429,8 @@ SymbolEntryPtr CSymbolIndex::GetClass(const std::wstring &name, const std::wstri
     ISynRegion *classKind = CStatesRegistry::Get().GetPhpKind(Registry::ClassName);
     for (const auto &file : m_files) {
         for (const SIndexedDecl &decl : file.second->decls) {
-            if (KindMatches(PhpDeclKind(decl.kind), classKind) && NameMatches(decl.name, name, true))
+            if (KindMatches(PhpDeclKind(decl.kind), classKind)
+                && NameMatches(decl.name, name, true))
                 return boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl});
         }
     }
@@ -466,11 +487,13 @@ std::vector<SymbolEntryPtr> CSymbolIndex::FindSymbols(const std::wstring &name, 
     // An empty name takes every entry.
     auto take = [&](const SIndexedDecl &decl) {
         return KindMatches(PhpDeclKind(decl.kind), kind)
-               && (name.empty() || NameMatches(decl.QualifiedName(), name, Category(decl.kind) <= 1));
+               && (name.empty()
+                   || NameMatches(decl.QualifiedName(), name, Category(decl.kind) <= 1));
     };
     std::vector<SymbolEntryPtr> out;
     for (const auto &file : m_files) {
-        for (const std::vector<SIndexedDecl> *list : {&file.second->decls, &file.second->variables}) {
+        for (const std::vector<SIndexedDecl> *list :
+             {&file.second->decls, &file.second->variables}) {
             for (const SIndexedDecl &decl : *list) {
                 if (take(decl))
                     out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));

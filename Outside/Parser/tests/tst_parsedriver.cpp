@@ -75,6 +75,15 @@ QString MixedDocument()
     return text;
 }
 
+// The regions in document order of a fresh parse of the text.
+std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return scratch.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+}
+
 // The same regions in the same order (compared as they are: a long text has many).
 bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 {
@@ -277,7 +286,10 @@ private slots:
     void escapedBlankEndsNoString();
     void equalLineStartsShareOneSnapshot();
     void editInLongLineCopiesNoText();
+    void lineBreakInLongLineCopiesNoText_data();
+    void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
+    void passKeepsNoOrderAfter();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -901,6 +913,127 @@ void TestParseDriver::editInLongLineCopiesNoText()
     }
     QCOMPARE(QString::fromStdWString(driver.GetText()), model);
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::lineBreakInLongLineCopiesNoText_data()
+{
+    QTest::addColumn<QString>("breaks");
+    QTest::newRow("a line break") << QStringLiteral("\n");
+    QTest::newRow("an empty line") << QStringLiteral("\n\n");
+    QTest::newRow("lines between") << QStringLiteral("\n$c = 3;\n  \n");
+    QTest::newRow("a line break after text") << QStringLiteral(";\n");
+    QTest::newRow("text after a line break") << QStringLiteral("\n  ");
+}
+
+void TestParseDriver::lineBreakInLongLineCopiesNoText()
+{
+    QFETCH(QString, breaks);
+    // Few regions for much text: what the edit costs is its text's.
+    QString line = QStringLiteral("<?php ");
+    while (line.size() < 400000)
+        line += QStringLiteral("$a = '%1'; /* %1 */ ").arg(QString(100, QLatin1Char('s')));
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(line.toStdWString());
+    const long long textBytes = (long long)line.size() * (long long)sizeof(wchar_t);
+    const int lines = int(breaks.count(QLatin1Char('\n')));
+    const int at = line.indexOf(QStringLiteral("$a"), line.size() / 2);
+    const CTextPoint where(at, 0);
+    QString model = line;
+    // Broken and joined again, then broken, typed into on both sides and joined.
+    auto breakLine = [&]() {
+        const long long before = CountingNew::g_nBytes;
+        driver.Replace(where, where, breaks.toStdWString());
+        model.insert(at, breaks);
+        return CountingNew::g_nBytes - before;
+    };
+    // From the end of the first line to the start of the last: the line feeds and the
+    // lines between go, what was typed before and after them stays.
+    auto join = [&]() {
+        const long long before = CountingNew::g_nBytes;
+        driver.Replace(
+            CTextPoint(driver.GetLineLength(0), 0), CTextPoint(0, lines), std::wstring());
+        return CountingNew::g_nBytes - before;
+    };
+    const QString headText = breaks.left(breaks.indexOf(QLatin1Char('\n')));
+    const QString tailText = breaks.mid(breaks.lastIndexOf(QLatin1Char('\n')) + 1);
+    const long long broken = breakLine();
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    const long long joined = join();
+    model = line;
+    model.insert(at, headText + tailText);
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    driver.SetText(line.toStdWString());
+    model = line;
+    breakLine();
+    const CTextPoint headEnd(driver.GetLineLength(0), 0);
+    driver.Replace(headEnd, headEnd, L"1");
+    driver.Replace(CTextPoint(0, lines), CTextPoint(0, lines), L"2");
+    const long long joinedAfterTyping = join();
+    model = line;
+    model.insert(at, headText + QStringLiteral("12") + tailText);
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // Neither the line nor the store is copied for a line break or for taking it out;
+    // lines between make room for their text, text added to the pieces moves one.
+    const bool lineBreak = breaks == QStringLiteral("\n");
+    const bool pieces = breaks.startsWith(QLatin1Char('\n')) && breaks.endsWith(QLatin1Char('\n'));
+    QVERIFY2(broken < (lineBreak ? textBytes / 2 : 2 * textBytes),
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(broken).arg(textBytes)));
+    QVERIFY2(joined < (pieces ? textBytes / 2 : 3 * textBytes),
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(joined).arg(textBytes)));
+    QVERIFY2(joinedAfterTyping < 3 * textBytes,
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(joinedAfterTyping).arg(textBytes)));
+}
+
+void TestParseDriver::passKeepsNoOrderAfter()
+{
+    QString text;
+    while (text.size() < 400000)
+        text += MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    // Counts what a pass gives it, keeping nothing.
+    class CCounting : public IStateRegionHandler
+    {
+    public:
+        void SetReader(const boost::shared_ptr<IReader> &) override {}
+        bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
+        void End() override {}
+        void Complete() override {}
+        int OnRegion(const SRegion &) override { return ++regions, 0; }
+        std::wstring GetName() override { return L"counting"; }
+        CTextPoint GetFirstChanged() override { return CTextPoint(0, 0); }
+        CTextPoint GetLastChanged() override { return CTextPoint(0, 0); }
+        long long regions = 0;
+    } handler;
+    driver.AddRegionHandler(&handler);
+    driver.SetText(text.toStdWString());
+    QVERIFY(handler.regions > 1000);
+    const long long afterPass = CountingNew::g_nLive;
+    const long long lineBytes = 8LL * driver.GetLinesCount();
+    // Asked again at the same revision: what the walk needs is made again and kept.
+    const std::vector<SRegion> ordered
+        = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+    const long long orderBytes
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        orderBytes >= lineBytes,
+        qPrintable(
+            QStringLiteral("%1 bytes for %2 lines").arg(orderBytes).arg(driver.GetLinesCount())));
+    // A pass after an edit lets it go (the stores keep a little room the edit made).
+    driver.Replace(CTextPoint(0, 1), CTextPoint(0, 1), L"<b>x</b>\n");
+    const long long heldAfterEdit
+        = CountingNew::g_nLive - afterPass - (long long)(ordered.capacity() * sizeof(SRegion));
+    QVERIFY2(
+        heldAfterEdit < orderBytes / 3,
+        qPrintable(
+            QStringLiteral("%1 bytes held, the walk's %2").arg(heldAfterEdit).arg(orderBytes)));
+    QVERIFY(SameRegions(driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false),
+                        ScratchDriverOrdered(driver.GetText())));
+    driver.RemoveRegionHandler(&handler);
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
