@@ -143,6 +143,41 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
     return size;
 }
 
+// The line feeds of the text, sixteen characters a step.
+size_t CountLineFeeds(const std::wstring &text)
+{
+    const wchar_t *chars = text.data();
+    const size_t size = text.size();
+    size_t count = 0;
+    size_t at = 0;
+#if defined(__SSE2__)
+    if (sizeof(wchar_t) == 4) {
+        const __m128i lf = _mm_set1_epi32(L'\n');
+        while (at + 16 <= size) {
+            // Each lane counts down by one for a line feed; lanes hold at most 2^31 steps.
+            __m128i lanes = _mm_setzero_si128();
+            const size_t end = std::min(size - (size - at) % 16, at + (size_t(1) << 30));
+            for (; at < end; at += 16) {
+                const auto *in = reinterpret_cast<const __m128i *>(chars + at);
+                const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(in), lf);
+                const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), lf);
+                const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(in + 2), lf);
+                const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(in + 3), lf);
+                lanes
+                    = _mm_add_epi32(lanes, _mm_add_epi32(_mm_add_epi32(a, b), _mm_add_epi32(c, d)));
+            }
+            alignas(16) int32_t sums[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+            for (const int32_t sum : sums)
+                count += size_t(-int64_t(sum));
+        }
+    }
+#endif
+    for (; at < size; ++at)
+        count += chars[at] == L'\n' ? 1 : 0;
+    return count;
+}
+
 // Bytes past the end of the store and of the widened line that Widen may read and write.
 constexpr size_t kWidenPad = 16;
 
@@ -1045,7 +1080,7 @@ void CParseDriver::TakeText(const std::wstring &text)
         GiveBackRoom();
     // As many lines as the text has line feeds, from one block (counted in a fraction
     // of the lexing's time): no room is left over for lines the text does not have.
-    const size_t lines = size_t(std::count(text.begin(), text.end(), L'\n')) + 1;
+    const size_t lines = CountLineFeeds(text) + 1;
     if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
         const size_t size = lines - m_aFreeLines.size();
         m_aLineBlocks.emplace_back(new SLineSlot[size]);
