@@ -2352,6 +2352,7 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
 
 const CParseDriver::SOrder &CParseDriver::Order() const
 {
+    ++m_nOrderAsks;
     if (m_order.revision == m_nRevision)
         return m_order;
     // The lexing keeps a region with the line it closed on, and nearly every one is a
@@ -2474,7 +2475,21 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         return a.start < b.start || (!(b.start < a.start) && a.order < b.order);
     });
     m_order.revision = m_nRevision;
+    if (m_onWalkIndexMade)
+        m_onWalkIndexMade();
     return m_order;
+}
+
+bool CParseDriver::ReleaseUnusedWalkIndex()
+{
+    if (m_order.revision == ~uint64_t(0))
+        return true;
+    if (m_nOrderAsks != m_nOrderAsksSeen) {
+        m_nOrderAsksSeen = m_nOrderAsks;
+        return false;
+    }
+    m_order = SOrder();
+    return true;
 }
 
 void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,

@@ -290,6 +290,7 @@ private slots:
     void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
     void passKeepsNoOrderAfter();
+    void unusedWalkIndexGoes();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -1034,6 +1035,33 @@ void TestParseDriver::passKeepsNoOrderAfter()
     QVERIFY(SameRegions(driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false),
                         ScratchDriverOrdered(driver.GetText())));
     driver.RemoveRegionHandler(&handler);
+}
+
+void TestParseDriver::unusedWalkIndexGoes()
+{
+    QString text;
+    while (text.size() < 200000)
+        text += MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    int made = 0;
+    driver.SetOnWalkIndexMade([&made]() { ++made; });
+    const auto all = [](const ISynRegion *) { return true; };
+    const std::vector<SRegion> first = driver.GetOrderedRegions(all, false);
+    QCOMPARE(made, 1);
+    const long long held = CountingNew::g_nLive;
+    // Asked since the last look: kept; then unasked: let go, and made again when asked.
+    QVERIFY(!driver.ReleaseUnusedWalkIndex());
+    QVERIFY(driver.GetLanguageAt(CTextPoint(0, 3)) == driver.GetLanguageAt(CTextPoint(0, 3)));
+    QVERIFY(!driver.ReleaseUnusedWalkIndex());
+    QVERIFY(driver.ReleaseUnusedWalkIndex());
+    QVERIFY2(held - CountingNew::g_nLive > 8LL * driver.GetLinesCount(),
+             qPrintable(QStringLiteral("%1 bytes let go").arg(held - CountingNew::g_nLive)));
+    QVERIFY(driver.ReleaseUnusedWalkIndex());
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), first));
+    QCOMPARE(made, 2);
+    driver.SetOnWalkIndexMade(nullptr);
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
