@@ -307,21 +307,8 @@ bool CDocReader::Next()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Next();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x + 1 < LineLength(*driver, m_y)) {
-        ++m_x;
-        return true;
-    }
-    for (int y = m_y + 1; y < count; ++y) {
-        if (LineLength(*driver, y) > 0) {
-            m_x = 0;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepForward(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 bool CDocReader::Prev()
@@ -329,22 +316,8 @@ bool CDocReader::Prev()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Prev();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x > 0) {
-        --m_x;
-        return true;
-    }
-    for (int y = m_y - 1; y >= 0; --y) {
-        const int length = LineLength(*driver, y);
-        if (length > 0) {
-            m_x = length - 1;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepBack(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 wchar_t CDocReader::GetChar() const
