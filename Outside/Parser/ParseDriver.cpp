@@ -358,21 +358,8 @@ bool CDocReader::Next()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Next();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x + 1 < LineLength(*driver, m_y)) {
-        ++m_x;
-        return true;
-    }
-    for (int y = m_y + 1; y < count; ++y) {
-        if (LineLength(*driver, y) > 0) {
-            m_x = 0;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepForward(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 bool CDocReader::Prev()
@@ -380,22 +367,8 @@ bool CDocReader::Prev()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Prev();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x > 0) {
-        --m_x;
-        return true;
-    }
-    for (int y = m_y - 1; y >= 0; --y) {
-        const int length = LineLength(*driver, y);
-        if (length > 0) {
-            m_x = length - 1;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepBack(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 wchar_t CDocReader::GetChar() const
@@ -2403,6 +2376,7 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
 
 const CParseDriver::SOrder &CParseDriver::Order() const
 {
+    ++m_nOrderAsks;
     if (m_order.revision == m_nRevision)
         return m_order;
     // The lexing keeps a region with the line it closed on, and nearly every one is a
@@ -2525,7 +2499,21 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         return a.start < b.start || (!(b.start < a.start) && a.order < b.order);
     });
     m_order.revision = m_nRevision;
+    if (m_onWalkIndexMade)
+        m_onWalkIndexMade();
     return m_order;
+}
+
+bool CParseDriver::ReleaseUnusedWalkIndex()
+{
+    if (m_order.revision == ~uint64_t(0))
+        return true;
+    if (m_nOrderAsks != m_nOrderAsksSeen) {
+        m_nOrderAsksSeen = m_nOrderAsks;
+        return false;
+    }
+    m_order = SOrder();
+    return true;
 }
 
 void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
