@@ -41,9 +41,8 @@ void CheckOrder(const CTextPoint &start, const CTextPoint &end)
 }
 
 // Both positions are checked by the caller.
-std::wstring Slice(const std::vector<QString> &lines,
-                   const CTextPoint &start,
-                   const CTextPoint &end)
+std::wstring
+Slice(const std::vector<QString> &lines, const CTextPoint &start, const CTextPoint &end)
 {
     QString text;
     if (start.y == end.y) {
@@ -94,8 +93,7 @@ CSimpleReader::CSimpleReader(const std::wstring &text)
     SetText(text);
 }
 
-void CSimpleReader::InitComponent(IGRDocument *)
-{}
+void CSimpleReader::InitComponent(IGRDocument *) {}
 
 std::wstring CSimpleReader::GetComponentName()
 {
@@ -110,42 +108,16 @@ void CSimpleReader::Reset()
 
 bool CSimpleReader::Next()
 {
-    const int count = static_cast<int>(m_string.size());
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x + 1 < Length(m_string[m_y])) {
-        ++m_x;
-        return true;
-    }
-    // Empty lines (two carriage returns in a row) hold nothing to visit but do not end
-    // the text: only running out of lines does.
-    for (int y = m_y + 1; y < count; ++y) {
-        if (!m_string[y].isEmpty()) {
-            m_x = 0;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepForward(m_x, m_y, static_cast<int>(m_string.size()), [this](int line) {
+        return Length(m_string[line]);
+    });
 }
 
 bool CSimpleReader::Prev()
 {
-    const int count = static_cast<int>(m_string.size());
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x > 0) {
-        --m_x;
-        return true;
-    }
-    for (int y = m_y - 1; y >= 0; --y) {
-        if (!m_string[y].isEmpty()) {
-            m_x = Length(m_string[y]) - 1;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepBack(m_x, m_y, static_cast<int>(m_string.size()), [this](int line) {
+        return Length(m_string[line]);
+    });
 }
 
 wchar_t CSimpleReader::GetChar() const
@@ -255,8 +227,7 @@ CBackSimpleReader::CBackSimpleReader(const std::wstring &text)
     SetText(text);
 }
 
-void CBackSimpleReader::InitComponent(IGRDocument *)
-{}
+void CBackSimpleReader::InitComponent(IGRDocument *) {}
 
 std::wstring CBackSimpleReader::GetComponentName()
 {
@@ -316,8 +287,7 @@ CTextPoint CBackSimpleReader::GetPos() const
     return CTextPoint(m_x, m_y);
 }
 
-void CBackSimpleReader::SetPos(const CTextPoint &)
-{}
+void CBackSimpleReader::SetPos(const CTextPoint &) {}
 
 std::wstring CBackSimpleReader::GetWholeText() const
 {

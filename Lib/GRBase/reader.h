@@ -35,6 +35,46 @@ private:
     std::wstring m_sFormat = L"Critical error:\r\n%s\r\n";
 };
 
+// The walk of the readers over lines of the given lengths (line feeds included): x, y
+// the position, count the lines. Empty lines hold nothing to visit but do not end the
+// text: only running out of lines does.
+template<typename Length> bool StepForward(int &x, int &y, int count, const Length &length)
+{
+    if (y < 0 || y >= count)
+        return false;
+    if (x + 1 < length(y)) {
+        ++x;
+        return true;
+    }
+    for (int line = y + 1; line < count; ++line) {
+        if (length(line) > 0) {
+            x = 0;
+            y = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+template<typename Length> bool StepBack(int &x, int &y, int count, const Length &length)
+{
+    if (y < 0 || y >= count)
+        return false;
+    if (x > 0) {
+        --x;
+        return true;
+    }
+    for (int line = y - 1; line >= 0; --line) {
+        const int size = length(line);
+        if (size > 0) {
+            x = size - 1;
+            y = line;
+            return true;
+        }
+    }
+    return false;
+}
+
 class IReader : public SDK::IComponent1<IGRDocument>
 {
 public:
@@ -64,7 +104,8 @@ public:
     // The same from (startColumn, startLine) to (endColumn, endLine).
     std::wstring GetText(int startColumn, int startLine, int endColumn, int endLine) const
     {
-        return GetText(Base::CTextPoint(startColumn, startLine), Base::CTextPoint(endColumn, endLine));
+        return GetText(Base::CTextPoint(startColumn, startLine),
+                       Base::CTextPoint(endColumn, endLine));
     }
     virtual int GetLinesCount() const = 0;
     // Length of the line, its line feed included.

@@ -6,6 +6,7 @@
 #include "Lib/GRBase/ColorTarget.h"
 #include "Lib/Trace.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,6 +64,7 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     , m_sPath(path)
     , m_pParser(boost::make_shared<CDocParser>())
 {
+    WatchWalkIndex();
     m_pReader = boost::make_shared<CDocReader>(CDocReader::Store());
     FollowText(*m_pReader);
     AddComponent(m_pReader);
@@ -103,6 +105,8 @@ bool CGRDocument::HasHandlers()
 CGRDocument::~CGRDocument()
 {
     Detach();
+    // Someone may keep the parser: it calls back no more.
+    m_pParser->SetOnWalkIndexMade(nullptr);
     // Someone may still hold the reader: it keeps the last text, edits not parsed yet
     // included.
     try {
@@ -117,6 +121,24 @@ CGRDocument::~CGRDocument()
         components.pop_back();
     for (const auto &part : m_aParts)
         part->Orphan();
+}
+
+void CGRDocument::WatchWalkIndex()
+{
+    m_pParser->SetOnWalkIndexMade([this]() {
+        if (!m_pIdleTimer) {
+            m_pIdleTimer = std::make_unique<QTimer>();
+            m_pIdleTimer->setSingleShot(true);
+            m_pIdleTimer->setInterval(kWalkIndexIdleMs);
+            QObject::connect(m_pIdleTimer.get(), &QTimer::timeout, [this]() {
+                if (!m_pParser->ReleaseUnusedWalkIndex())
+                    m_pIdleTimer->start();
+            });
+        }
+        // A walk on another thread leaves it to the next pass.
+        if (m_pIdleTimer->thread() == QThread::currentThread() && !m_pIdleTimer->isActive())
+            m_pIdleTimer->start();
+    });
 }
 
 void CGRDocument::FollowText(CDocReader &reader)
@@ -163,7 +185,9 @@ bool CGRDocument::TakeParser(const boost::shared_ptr<CDocParser> &parser)
     auto own = stored(m_pParser);
     if (own != components.end())
         components.erase(own);
+    m_pParser->SetOnWalkIndexMade(nullptr);
     m_pParser = parser;
+    WatchWalkIndex();
     m_pParser->SetReader(m_pReader);
     components.push_back(m_pParser);
     m_pReader->Invalidate();

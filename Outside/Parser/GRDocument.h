@@ -73,6 +73,8 @@ class CGRDocument final : public SDK::CStorageImpl<IGRDocument>
 public:
     // Debounce of the pass after typing.
     static constexpr int kPassDelayMs = 150;
+    // How long a walk index unasked for stays.
+    static constexpr int kWalkIndexIdleMs = 3000;
     // A large text is first painted this many lines at a time, between events.
     static constexpr int kSliceLines = 1000;
 
@@ -109,7 +111,8 @@ public:
     void EndUpdate() override;
 
     std::vector<CGRArea> GetAreas() override;
-    void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) override;
+    void
+    GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) override;
     bool Holds(const Base::CTextPoint &from, const Base::CTextPoint &to, wchar_t c) override;
     CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
     IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
@@ -198,6 +201,9 @@ private:
     int m_nUpdateDepth = 0;
     std::unique_ptr<QTimer> m_pTimer;
     std::unique_ptr<QTimer> m_pSliceTimer;
+    // Lets the parser's walk index go once no one asks for it any more.
+    std::unique_ptr<QTimer> m_pIdleTimer;
+    void WatchWalkIndex();
     // The next line the sliced first pass paints; -1 when it is not running.
     int m_nSliceNext = -1;
     std::vector<boost::signals2::scoped_connection> m_aConnections;

@@ -143,6 +143,41 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
     return size;
 }
 
+// The line feeds of the text, sixteen characters a step.
+size_t CountLineFeeds(const std::wstring &text)
+{
+    const wchar_t *chars = text.data();
+    const size_t size = text.size();
+    size_t count = 0;
+    size_t at = 0;
+#if defined(__SSE2__)
+    if (sizeof(wchar_t) == 4) {
+        const __m128i lf = _mm_set1_epi32(L'\n');
+        while (at + 16 <= size) {
+            // Each lane counts down by one for a line feed; lanes hold at most 2^31 steps.
+            __m128i lanes = _mm_setzero_si128();
+            const size_t end = std::min(size - (size - at) % 16, at + (size_t(1) << 30));
+            for (; at < end; at += 16) {
+                const auto *in = reinterpret_cast<const __m128i *>(chars + at);
+                const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(in), lf);
+                const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(in + 1), lf);
+                const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(in + 2), lf);
+                const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(in + 3), lf);
+                lanes
+                    = _mm_add_epi32(lanes, _mm_add_epi32(_mm_add_epi32(a, b), _mm_add_epi32(c, d)));
+            }
+            alignas(16) int32_t sums[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+            for (const int32_t sum : sums)
+                count += size_t(-int64_t(sum));
+        }
+    }
+#endif
+    for (; at < size; ++at)
+        count += chars[at] == L'\n' ? 1 : 0;
+    return count;
+}
+
 // Bytes past the end of the store and of the widened line that Widen may read and write.
 constexpr size_t kWidenPad = 16;
 
@@ -334,21 +369,8 @@ bool CDocReader::Next()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Next();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x + 1 < LineLength(*driver, m_y)) {
-        ++m_x;
-        return true;
-    }
-    for (int y = m_y + 1; y < count; ++y) {
-        if (LineLength(*driver, y) > 0) {
-            m_x = 0;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepForward(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 bool CDocReader::Prev()
@@ -356,22 +378,8 @@ bool CDocReader::Prev()
     const CParseDriver *driver = Live();
     if (!driver)
         return Current().Prev();
-    const int count = driver->GetLinesCount();
-    if (m_y < 0 || m_y >= count)
-        return false;
-    if (m_x > 0) {
-        --m_x;
-        return true;
-    }
-    for (int y = m_y - 1; y >= 0; --y) {
-        const int length = LineLength(*driver, y);
-        if (length > 0) {
-            m_x = length - 1;
-            m_y = y;
-            return true;
-        }
-    }
-    return false;
+    return StepBack(
+        m_x, m_y, driver->GetLinesCount(), [&](int line) { return LineLength(*driver, line); });
 }
 
 wchar_t CDocReader::GetChar() const
@@ -995,10 +1003,11 @@ void CParseDriver::KeepRoomForEdits()
             store.swap(fitted);
         }
     };
-    fit(m_aCheckpoints, 4);
-    fit(m_aRegionStore, kRegionSlack / 16);
-    fit(m_aWideRegions, 4);
-    fit(m_aStyles, 4);
+    fit(m_aCheckpoints, 0);
+    // An edit in a long line changes its regions where they are.
+    fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    fit(m_aWideRegions, m_aWideRegions.size() / 64);
+    fit(m_aStyles, 0);
     fit(m_aLines, 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
@@ -1053,6 +1062,15 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nWideKept = 0;
     if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
         GiveBackRoom();
+    // As many lines as the text has line feeds, from one block (counted in a fraction
+    // of the lexing's time): no room is left over for lines the text does not have.
+    const size_t lines = CountLineFeeds(text) + 1;
+    if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
+        const size_t size = lines - m_aFreeLines.size();
+        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+        m_pNextSlot = m_aLineBlocks.back().get();
+        m_nSlotsLeft = size;
+    }
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
@@ -2151,6 +2169,14 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         return p;
     };
     m_pOwnReader->Invalidate();
+    // The region stores are cut to size after a whole text: an edit makes a little
+    // room first, so that what it stores does not grow them by as much again.
+    auto keepRoom = [](auto &store, size_t slack) {
+        if (store.capacity() - store.size() < slack)
+            store.reserve(store.size() + store.size() / 32 + 2 * slack);
+    };
+    keepRoom(m_aRegionStore, std::min(kRegionSlack, RegionRoom(m_aRegionStore.size())));
+    keepRoom(m_aWideRegions, std::min(kRegionSlack, RegionRoom(m_aWideRegions.size())));
     CTextPoint first = clamp(firstIn);
     CTextPoint second = clamp(secondIn);
     if (second < first)
@@ -2361,6 +2387,7 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
 
 const CParseDriver::SOrder &CParseDriver::Order() const
 {
+    ++m_nOrderAsks;
     if (m_order.revision == m_nRevision)
         return m_order;
     // The lexing keeps a region with the line it closed on, and nearly every one is a
@@ -2483,7 +2510,21 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         return a.start < b.start || (!(b.start < a.start) && a.order < b.order);
     });
     m_order.revision = m_nRevision;
+    if (m_onWalkIndexMade)
+        m_onWalkIndexMade();
     return m_order;
+}
+
+bool CParseDriver::ReleaseUnusedWalkIndex()
+{
+    if (m_order.revision == ~uint64_t(0))
+        return true;
+    if (m_nOrderAsks != m_nOrderAsksSeen) {
+        m_nOrderAsksSeen = m_nOrderAsks;
+        return false;
+    }
+    m_order = SOrder();
+    return true;
 }
 
 void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,

@@ -238,6 +238,11 @@ public:
     }
     // Counts the changes of the text, its regions and its languages.
     uint64_t GetRevision() const { return m_nRevision; }
+    // What a walk in document order needs is made once a revision and kept for the
+    // walks after; made is called each time it is (on the thread that walks).
+    void SetOnWalkIndexMade(std::function<void()> made) { m_onWalkIndexMade = std::move(made); }
+    // Lets it go when no walk asked for it since the last call; false while it is kept.
+    bool ReleaseUnusedWalkIndex();
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
     std::vector<SLanguageArea> GetAreas() const;
@@ -640,6 +645,9 @@ private:
         uint64_t StyleBit(uint32_t style) const { return styleBits[style]; }
     };
     mutable SOrder m_order;
+    mutable uint64_t m_nOrderAsks = 0;
+    uint64_t m_nOrderAsksSeen = 0;
+    std::function<void()> m_onWalkIndexMade;
     // The fewest lines a thread takes when the index is made or a walk goes in stretches.
     static constexpr size_t kLinesAStretch = 16384;
     const SOrder &Order() const;
@@ -736,8 +744,10 @@ private:
     void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
+    // The room a region store of so many keeps for edits after a whole text.
+    static size_t RegionRoom(size_t regions) { return regions / 64 + 4; }
     // Bytes of the character store kept free for edits beside a small share of it.
-    static constexpr size_t kEditRoom = 128;
+    static constexpr size_t kEditRoom = 64;
     // Cuts the stores to what the text holds once a whole text is lexed; edits make
     // room from then on.
     void KeepRoomForEdits();

@@ -84,6 +84,15 @@ std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
     return scratch.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
 }
 
+// Mixed documents one after another, at least size characters.
+QString MixedDocuments(int size)
+{
+    QString text;
+    while (text.size() < size)
+        text += MixedDocument();
+    return text;
+}
+
 // The same regions in the same order (compared as they are: a long text has many).
 bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 {
@@ -290,6 +299,7 @@ private slots:
     void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
     void passKeepsNoOrderAfter();
+    void unusedWalkIndexGoes();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -990,9 +1000,7 @@ void TestParseDriver::lineBreakInLongLineCopiesNoText()
 
 void TestParseDriver::passKeepsNoOrderAfter()
 {
-    QString text;
-    while (text.size() < 400000)
-        text += MixedDocument();
+    const QString text = MixedDocuments(400000);
     CParseDriver driver;
     InstallWebLanguages(driver);
     // Counts what a pass gives it, keeping nothing.
@@ -1034,6 +1042,31 @@ void TestParseDriver::passKeepsNoOrderAfter()
     QVERIFY(SameRegions(driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false),
                         ScratchDriverOrdered(driver.GetText())));
     driver.RemoveRegionHandler(&handler);
+}
+
+void TestParseDriver::unusedWalkIndexGoes()
+{
+    const QString text = MixedDocuments(200000);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    int made = 0;
+    driver.SetOnWalkIndexMade([&made]() { ++made; });
+    const auto all = [](const ISynRegion *) { return true; };
+    const std::vector<SRegion> first = driver.GetOrderedRegions(all, false);
+    QCOMPARE(made, 1);
+    const long long held = CountingNew::g_nLive;
+    // Asked since the last look: kept; then unasked: let go, and made again when asked.
+    QVERIFY(!driver.ReleaseUnusedWalkIndex());
+    QVERIFY(driver.GetLanguageAt(CTextPoint(0, 3)) == driver.GetLanguageAt(CTextPoint(0, 3)));
+    QVERIFY(!driver.ReleaseUnusedWalkIndex());
+    QVERIFY(driver.ReleaseUnusedWalkIndex());
+    QVERIFY2(held - CountingNew::g_nLive > 8LL * driver.GetLinesCount(),
+             qPrintable(QStringLiteral("%1 bytes let go").arg(held - CountingNew::g_nLive)));
+    QVERIFY(driver.ReleaseUnusedWalkIndex());
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), first));
+    QCOMPARE(made, 2);
+    driver.SetOnWalkIndexMade(nullptr);
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
@@ -1145,21 +1178,19 @@ QStringList ReadAll(IReader &reader)
                         reader.GetText(CTextPoint(0, y), CTextPoint(length, y))))
                     .arg(QString::fromStdWString(reader.GetText(CTextPoint(length / 2, y), end)));
     }
-    QString walked;
+    // Forwards from the start, then back from where that ended.
+    const auto walk = [&reader](bool forwards) {
+        QString walked;
+        while (forwards ? reader.Next() : reader.Prev())
+            walked += QStringLiteral("%1@%2,%3 ")
+                          .arg(int(reader.GetChar()))
+                          .arg(reader.GetPos().x)
+                          .arg(reader.GetPos().y);
+        return walked;
+    };
     reader.Reset();
-    while (reader.Next())
-        walked += QStringLiteral("%1@%2,%3 ")
-                      .arg(int(reader.GetChar()))
-                      .arg(reader.GetPos().x)
-                      .arg(reader.GetPos().y);
-    seen << walked;
-    QString back;
-    while (reader.Prev())
-        back += QStringLiteral("%1@%2,%3 ")
-                    .arg(int(reader.GetChar()))
-                    .arg(reader.GetPos().x)
-                    .arg(reader.GetPos().y);
-    seen << back;
+    seen << walk(true);
+    seen << walk(false);
     for (int y = 0; y < lines; ++y) {
         for (int x = 0; x <= reader.GetLineLength(y); x += 2) {
             reader.SetPos(CTextPoint(x, y));
