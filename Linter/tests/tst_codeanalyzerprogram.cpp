@@ -439,18 +439,20 @@ private slots:
                 QSettings stored(box.configFile(), QSettings::IniFormat);
                 stored.setValue(QStringLiteral("CodeAnalyzer/BackgroundChecks"), checks ? 1 : 0);
             }
+            // The page is edited: its lint reads the text, not the file.
             const SRun run = runSteps(box,
-                                      {open(small, QStringLiteral("s")),
-                                       DoCheck(0), // 0, 1
-                                       open(page, QStringLiteral("p")),
-                                       waitMs(4000), // 2, 3
-                                       checks ? RowsOnce(1) : Rows(),
-                                       waitMs(1500),                   // 4, 5
-                                       step(QStringLiteral("heap"))}); // 6
+                                      {open(small, QStringLiteral("s")),                       // 0
+                                       DoCheck(0),                                             // 1
+                                       open(page, QStringLiteral("p")),                        // 2
+                                       Insert(QStringLiteral("p"), 1, 0, QStringLiteral(" ")), // 3
+                                       waitMs(4000),                                           // 4
+                                       checks ? RowsOnce(1) : Rows(),                          // 5
+                                       waitMs(1500),                                           // 6
+                                       step(QStringLiteral("heap"))});                         // 7
             QVERIFY2(run.ok, run.stderrText.constData());
-            QCOMPARE(Files(resultAt(run, 4)),
+            QCOMPARE(Files(resultAt(run, 5)),
                      checks ? QStringList{page + QStringLiteral(" - 20002")} : QStringList());
-            heap[checks] = resultAt(run, 6).value(QStringLiteral("bytes")).toDouble();
+            heap[checks] = resultAt(run, 7).value(QStringLiteral("bytes")).toDouble();
         }
         qInfo("heap without the checks %.0f, with them %.0f (text %d bytes)",
               heap[0],

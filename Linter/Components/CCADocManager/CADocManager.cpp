@@ -95,8 +95,8 @@ CCADocParserThread::CCADocParserThread(const boost::shared_ptr<CCADocParser> &pa
     : m_pParser(parser)
 {}
 
-// Deleted on the GUI thread: the check's copy goes, and a checker whose document has gone
-// ends here.
+// Deleted on the GUI thread: the checker may check again, and one whose document has
+// gone ends here.
 CCADocParserThread::~CCADocParserThread()
 {
     m_pParser->CheckDone();

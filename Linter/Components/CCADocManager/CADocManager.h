@@ -47,8 +47,8 @@ class CCADocParser;
 struct SLintJob;
 
 // Runs one check of a document checker and holds it until the check has ended; it is
-// deleted on the GUI thread, which drops the check's copy then (and the checker with it
-// when its document has gone).
+// deleted on the GUI thread, which lets the checker's next check start then (and ends
+// the checker when its document has gone).
 class CCADocParserThread final : public QThread
 {
 public:
