@@ -43,9 +43,9 @@ public:
     bool WantsSweep() const;
     // The slots no text uses (used[slot] false) are free again; false when none was.
     bool Sweep(const std::vector<bool> &used);
-    // The slot's colour and style number, null for 0 and for a slot never taken.
+    // The slot's colour and style number, null for 0 and for a slot not taken.
     const SSlot *Get(int slot) const;
-    // Every slot taken, in the order taken.
+    // Every slot taken, in slot order.
     std::vector<int> Taken() const;
     // No text uses a slot any more: all are free again.
     void Clear()
