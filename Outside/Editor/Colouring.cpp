@@ -66,35 +66,70 @@ int CPaintStyles::IndexOf(int slot)
 
 int CPaintStyles::Find(std::uint32_t color, int style)
 {
-    if (m_nLast < m_slots.size() && m_slots[m_nLast].color == color
-        && m_slots[m_nLast].style == style)
+    const auto same
+        = [&](const SSlot &s) { return s.taken && s.color == color && s.style == style; };
+    if (m_nLast < m_slots.size() && same(m_slots[m_nLast]))
         return SlotOf(m_nLast);
+    size_t free = m_slots.size();
     for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].color == color && m_slots[i].style == style) {
+        if (same(m_slots[i])) {
             m_nLast = i;
             return SlotOf(i);
         }
+        if (!m_slots[i].taken && free == m_slots.size())
+            free = i;
     }
-    if (m_slots.size() >= size_t(kSlotCount))
-        return 0;
-    m_slots.push_back(SSlot{color, style});
-    m_nLast = m_slots.size() - 1;
-    const int slot = SlotOf(m_nLast);
+    if (free == m_slots.size()) {
+        if (m_slots.size() >= size_t(kSlotCount)) {
+            ++m_nMisses;
+            return 0;
+        }
+        m_slots.push_back(SSlot{color, style, true});
+    } else {
+        m_slots[free] = SSlot{color, style, true};
+    }
+    m_nLast = free;
+    const int slot = SlotOf(free);
     sigTaken(slot, color);
     return slot;
+}
+
+bool CPaintStyles::WantsSweep() const
+{
+    // The first colour without a slot looks at once, later ones after twice as many
+    // each time: the look reads the whole text's style bytes.
+    return m_slots.size() >= size_t(kSlotCount) && m_nMisses > 0
+           && (m_nMisses & (m_nMisses - 1)) == 0;
+}
+
+bool CPaintStyles::Sweep(const std::vector<bool> &used)
+{
+    const int misses = m_nMisses;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        const int slot = SlotOf(i);
+        if (m_slots[i].taken && (size_t(slot) >= used.size() || !used[size_t(slot)])) {
+            m_slots[i].taken = false;
+            m_nMisses = 0;
+        }
+    }
+    return m_nMisses != misses;
 }
 
 const CPaintStyles::SSlot *CPaintStyles::Get(int slot) const
 {
     const int index = IndexOf(slot);
-    return index >= 0 && size_t(index) < m_slots.size() ? &m_slots[size_t(index)] : nullptr;
+    return index >= 0 && size_t(index) < m_slots.size() && m_slots[size_t(index)].taken
+               ? &m_slots[size_t(index)]
+               : nullptr;
 }
 
 std::vector<int> CPaintStyles::Taken() const
 {
     std::vector<int> taken;
-    for (size_t i = 0; i < m_slots.size(); ++i)
-        taken.push_back(SlotOf(i));
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].taken)
+            taken.push_back(SlotOf(i));
+    }
     return taken;
 }
 
@@ -154,6 +189,19 @@ template<typename TMap> void CColouring::Restyle(long start, long length, TMap m
     }
 }
 
+int CColouring::TakeSlot(std::uint32_t color, int style)
+{
+    const int slot = m_styles->Find(color, style);
+    if (slot != 0 || !m_styles->WantsSweep())
+        return slot;
+    std::vector<bool> used(CPaintStyles::kSlotLimit, false);
+    Restyle(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH), [&used](int old) {
+        used[size_t(old >> CPaintStyles::kFontBits)] = true;
+        return old;
+    });
+    return m_styles->Sweep(used) ? m_styles->Find(color, style) : 0;
+}
+
 long CColouring::ValueAt(int indicator, long pos) const
 {
     return Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
@@ -173,7 +221,7 @@ void CColouring::SetColors(int startX,
     if (length <= 0)
         return;
     // A text colour takes a slot while there is one; the indicator keeps the rest.
-    const int slot = color != kNoColor ? m_styles->Find(color, StoredStyle(style)) : 0;
+    const int slot = color != kNoColor ? TakeSlot(color, StoredStyle(style)) : 0;
     const bool inSlot = slot != 0;
     Fill(Indicator::TextColor,
          start,
@@ -339,7 +387,7 @@ void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
     if (length <= 0)
         return;
     const int slot
-        = data.m_nColor != kNoColor ? m_styles->Find(data.m_nColor, StoredStyle(data.m_nStyle)) : 0;
+        = data.m_nColor != kNoColor ? TakeSlot(data.m_nColor, StoredStyle(data.m_nStyle)) : 0;
     const bool inSlot = slot != 0;
     Fill(Indicator::TextColor,
          pos,

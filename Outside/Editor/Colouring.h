@@ -31,22 +31,30 @@ public:
     {
         std::uint32_t color;
         int style;
+        bool taken;
     };
     static constexpr int kFontBits = 3;
     static constexpr int kFontMask = (1 << kFontBits) - 1;
 
     // The slot of a colour and style number, taken on first use; 0 when all are taken.
     int Find(std::uint32_t color, int style);
-    // The slot's colour and style number, null for 0 and for a slot never taken.
+    // All slots are taken and enough colours went to the indicators since the last look
+    // at which slots the text still uses.
+    bool WantsSweep() const;
+    // The slots no text uses (used[slot] false) are free again; false when none was.
+    bool Sweep(const std::vector<bool> &used);
+    // The slot's colour and style number, null for 0 and for a slot not taken.
     const SSlot *Get(int slot) const;
-    // Every slot taken, in the order taken.
+    // Every slot taken, in slot order.
     std::vector<int> Taken() const;
     // No text uses a slot any more: all are free again.
     void Clear()
     {
         m_slots.clear();
         m_nLast = 0;
+        m_nMisses = 0;
     }
+    static constexpr int kSlotLimit = 32;
 
     // A slot was taken: the views give its styles the colour.
     boost::signals2::signal<void(int slot, std::uint32_t color)> sigTaken;
@@ -57,6 +65,8 @@ private:
 
     std::vector<SSlot> m_slots;
     size_t m_nLast = 0;
+    // Colours that found no slot since the last sweep.
+    int m_nMisses = 0;
 };
 
 class CColouring final : public IColouring
@@ -103,6 +113,9 @@ private:
     void ClearBytes(long start, long length);
     // Maps the style bytes of a byte range, writing back those that change.
     template<typename TMap> void Restyle(long start, long length, TMap map);
+    // The slot of a text colour, freeing the slots the text no longer uses when all are
+    // taken; 0 when there is none.
+    int TakeSlot(std::uint32_t color, int style);
 
     QsciScintillaBase *m_pEngine;
     const CSciText &m_text;

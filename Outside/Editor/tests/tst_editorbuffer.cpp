@@ -557,6 +557,29 @@ private slots:
         QCOMPARE(buffer->GetCharData(4, 0).m_nColor, kNoColor);
     }
 
+    void slotsNoLongerUsedAreTakenAgain()
+    {
+        // A new colour scheme paints the text over: the old colours' slots go to new ones.
+        BufferPtr buffer = Make(QString(30, QLatin1Char('x')));
+        IColouring *colouring = buffer->GetColouring();
+        for (int i = 0; i < 30; ++i)
+            colouring->SetColors(i, 0, i + 1, 0, std::uint32_t(0x100 + i), kNoColor, 0);
+        colouring->SetColors(0, 0, 30, 0, 0x00AA00, kNoColor, 1);
+        QCOMPARE(buffer->GetCharData(5, 0).m_nColor, 0x00AA00u);
+        colouring->SetColors(0, 0, 30, 0, 0x0000BB, kNoColor, 3);
+        QCOMPARE(PaintedRuns(*buffer), 0);
+        for (int i = 0; i < 30; ++i) {
+            QCOMPARE(buffer->GetCharData(i, 0).m_nColor, 0x0000BBu);
+            QCOMPARE(buffer->GetCharData(i, 0).m_nStyle, 3);
+        }
+        // The other freed slots take new colours too.
+        for (int i = 0; i < 29; ++i)
+            colouring->SetColors(i, 0, i + 1, 0, std::uint32_t(0x200 + i), kNoColor, 0);
+        QCOMPARE(PaintedRuns(*buffer), 0);
+        QCOMPARE(buffer->GetCharData(7, 0).m_nColor, 0x207u);
+        QCOMPARE(buffer->GetCharData(29, 0).m_nColor, 0x0000BBu);
+    }
+
     void cloneReadsMastersColours()
     {
         BufferPtr master = Make("painted");
