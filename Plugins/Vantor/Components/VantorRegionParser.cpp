@@ -31,10 +31,10 @@ using SyntaxParser::SRegion;
 // region (or its end) comes, so that the parsers' Begin, whatever their order, still
 // judge the change by the regions before it.
 //
-// A document holds a span for nearly every token, so a span is kept in eight bytes: its
+// A document holds a span for nearly every token, so a span is kept in four bytes: its
 // start column and its end column on the start line, with the line found from a table
-// of the first span of every line; the ends of the few spans that run over a line (or
-// very far along one) are kept aside.
+// of the first span of every line; the few spans that run over a line (or lie far along
+// a long one) are kept aside in full.
 class CVantorRegionParserBase::CRegionMap : public SyntaxParser::IStateRegionHandler
 {
 public:
@@ -93,10 +93,15 @@ public:
                   - m_lineFirst.begin())
               - 1;
         SSpan span;
-        span.start = CTextPoint(int(packed.startColumn), line);
-        const uint32_t end = packed.end & kValue;
-        span.end = packed.end & kAside ? m_aside[end] : CTextPoint(int(end), line);
         span.comment = (packed.end & kComment) != 0;
+        if (packed.end & kAside) {
+            const SAside &aside = m_aside[AsideIndex(packed)];
+            span.start = CTextPoint(int(aside.startColumn), line);
+            span.end = aside.end;
+        } else {
+            span.start = CTextPoint(int(packed.startColumn), line);
+            span.end = CTextPoint(int(packed.end & kValue), line);
+        }
         return span;
     }
     // How many spans start before the position.
@@ -111,12 +116,13 @@ public:
             = std::size_t(point.y) + 1 < m_lineFirst.size()
                   ? m_spans.begin() + std::ptrdiff_t(m_lineFirst[std::size_t(point.y) + 1])
                   : m_spans.end();
-        return std::size_t(
-            std::lower_bound(first,
-                             last,
-                             point.x,
-                             [](const SPacked &span, int x) { return int(span.startColumn) < x; })
-            - m_spans.begin());
+        return std::size_t(std::lower_bound(first,
+                                            last,
+                                            point.x,
+                                            [this](const SPacked &span, int x) {
+                                                return int(StartColumn(span)) < x;
+                                            })
+                           - m_spans.begin());
     }
 
     void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &) override {}
@@ -163,14 +169,30 @@ public:
 private:
     struct SPacked
     {
-        uint32_t startColumn;
-        // The end column on the start line, or with kAside the index of the end kept
-        // aside; kComment for a comment.
-        uint32_t end;
+        // With kAside, the high part of the index of the span kept aside.
+        uint16_t startColumn;
+        // The end column on the start line, or with kAside the low part of that index;
+        // kComment for a comment.
+        uint16_t end;
     };
-    static constexpr uint32_t kComment = 0x80000000u;
-    static constexpr uint32_t kAside = 0x40000000u;
-    static constexpr uint32_t kValue = 0x3FFFFFFFu;
+    struct SAside
+    {
+        uint32_t startColumn;
+        CTextPoint end;
+    };
+    static constexpr uint16_t kComment = 0x8000u;
+    static constexpr uint16_t kAside = 0x4000u;
+    static constexpr uint16_t kValue = 0x3FFFu;
+    static constexpr int kValueBits = 14;
+
+    static std::size_t AsideIndex(const SPacked &packed)
+    {
+        return (std::size_t(packed.startColumn) << kValueBits) | (packed.end & kValue);
+    }
+    uint32_t StartColumn(const SPacked &packed) const
+    {
+        return packed.end & kAside ? m_aside[AsideIndex(packed)].startColumn : packed.startColumn;
+    }
 
     // The first region (or the end) of a pass: the spans of the last one go.
     void Restart()
@@ -195,12 +217,20 @@ private:
         m_lastStart = start;
         while (m_lineFirst.size() <= std::size_t(start.y))
             m_lineFirst.push_back(uint32_t(m_spans.size()));
-        SPacked packed{uint32_t(start.x), comment ? kComment : 0u};
-        if (end.y == start.y && end.x >= 0 && uint32_t(end.x) <= kValue) {
-            packed.end |= uint32_t(end.x);
+        SPacked packed{0, comment ? kComment : uint16_t(0)};
+        if (start.x <= 0xFFFF && end.y == start.y && end.x >= 0 && end.x <= kValue) {
+            packed.startColumn = uint16_t(start.x);
+            packed.end = uint16_t(packed.end | uint16_t(end.x));
         } else {
-            packed.end |= kAside | uint32_t(m_aside.size());
-            m_aside.push_back(end);
+            const std::size_t index = m_aside.size();
+            if (index >> (16 + kValueBits)) {
+                // More than the index can tell: the map cannot answer for this pass.
+                m_bKnown = false;
+                return;
+            }
+            packed.startColumn = uint16_t(index >> kValueBits);
+            packed.end = uint16_t(packed.end | kAside | uint16_t(index & kValue));
+            m_aside.push_back(SAside{uint32_t(start.x), end});
         }
         m_spans.push_back(packed);
     }
@@ -223,7 +253,7 @@ private:
     // m_lineFirst[y]: the index of the first span that starts on line y or later, for
     // the lines up to the last span's.
     std::vector<uint32_t> m_lineFirst;
-    std::vector<CTextPoint> m_aside;
+    std::vector<SAside> m_aside;
     CTextPoint m_lastStart;
     CTextPoint m_quoteStart;
     int m_nQuotes = 0;

@@ -184,6 +184,8 @@ private slots:
     void editsSeenByTwoParsers_data() { editsMoveOrRebuild_data(); }
     void editsSeenByTwoParsers();
     void regionTextsAsTheReaderReadsThem();
+    void farAlongALongLine_data();
+    void farAlongALongLine();
     void deletionDropsTheRecordsItCuts();
     void wholePassRebuilds();
     void destroyedParserLeavesTheParser();
@@ -357,6 +359,57 @@ void tst_VantorRegionFrame::regionTextsAsTheReaderReadsThem()
     }
     QVERIFY(astral);
     QCOMPARE(parser->Describe(), QStringLiteral("11,2-33,2:13,2,20,2,26,2"));
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::farAlongALongLine_data()
+{
+    QTest::addColumn<CTextPoint>("from");
+    QTest::addColumn<CTextPoint>("to");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+
+    // Line 3: "$p = '" and 70000 letters, "'; $b = array('y' => 2);".
+    const int quote = 6 + 70000;
+    QTest::newRow("a blank typed before B")
+        << CTextPoint(quote + 2, 3) << CTextPoint(quote + 2, 3) << " " << false;
+    QTest::newRow("a blank typed after the long string")
+        << CTextPoint(quote + 1, 3) << CTextPoint(quote + 1, 3) << " " << false;
+    QTest::newRow("a letter typed in the long string")
+        << CTextPoint(50000, 3) << CTextPoint(50000, 3) << "x" << true;
+    QTest::newRow("a letter typed in the comment over two lines")
+        << CTextPoint(1, 2) << CTextPoint(1, 2) << "x" << false;
+    QTest::newRow("a letter typed after the comment")
+        << CTextPoint(8, 2) << CTextPoint(8, 2) << "x" << true;
+    QTest::newRow("a blank deleted inside B")
+        << CTextPoint(quote + 18, 3) << CTextPoint(quote + 19, 3) << "" << false;
+}
+
+void tst_VantorRegionFrame::farAlongALongLine()
+{
+    QFETCH(CTextPoint, from);
+    QFETCH(CTextPoint, to);
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+
+    const QString fixture = QStringLiteral("<?php\n/* one\ntwo */ $x = 1;\n$p = '")
+                            + QString(70000, QLatin1Char('a'))
+                            + QStringLiteral("'; $b = array('y' => 2);\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("long%1.php").arg(++m_nDocuments), fixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(parser->Describe(), QStringLiteral("70019,3-70028,3:70021,3"));
+
+    parser->answers.clear();
+    m_pKit->Replace(document, from, to, text);
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
+    // What the pass kept is what a whole pass finds.
+    const QString kept = parser->Describe();
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(kept, parser->Describe());
     m_pKit->Close(document);
 }
 
