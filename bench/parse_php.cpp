@@ -26,6 +26,7 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "Outside/Parser/tests/CountingNew.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,26 +58,6 @@ struct SFile
     QByteArray bytes;
     std::wstring text;
 };
-
-// php times token_get_all over the files, all read first; prints "<bytes> <seconds>
-// <tokens>" for each round.
-const char kPhpBench[]
-    = "<?php\n"
-      "$srcs = [];\n"
-      "$bytes = 0;\n"
-      "foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $p) {\n"
-      "    $s = file_get_contents($p);\n"
-      "    $srcs[] = $s;\n"
-      "    $bytes += strlen($s);\n"
-      "}\n"
-      "for ($r = 0; $r < (int)$argv[2]; $r++) {\n"
-      "    $t = hrtime(true);\n"
-      "    $n = 0;\n"
-      "    foreach ($srcs as $s) {\n"
-      "        $n += count(token_get_all($s));\n"
-      "    }\n"
-      "    printf(\"%d %.6f %d\\n\", $bytes, (hrtime(true) - $t) / 1e9, $n);\n"
-      "}\n";
 
 double Median(std::vector<double> values)
 {
@@ -175,42 +156,14 @@ std::vector<SFile> Sample(const QString &folder)
 std::vector<double>
 PhpRounds(const std::vector<SFile> &files, int rounds, long long &bytes, long long &tokens)
 {
-    std::vector<double> seconds;
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    if (php.isEmpty()) {
-        std::printf("php is missing (scripts/deps.sh --test installs php-cli)\n");
-        return seconds;
-    }
-    QTemporaryDir dir;
-    QFile script(dir.filePath(QStringLiteral("bench.php")));
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    if (!script.open(QIODevice::WriteOnly) || !list.open(QIODevice::WriteOnly))
-        return seconds;
-    script.write(kPhpBench);
-    script.close();
+    QStringList paths;
     for (const SFile &file : files)
-        list.write(file.path.toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(php,
-                  {QStringLiteral("-d"),
-                   QStringLiteral("memory_limit=2G"),
-                   script.fileName(),
-                   list.fileName(),
-                   QString::number(rounds)});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-        std::printf("php failed: %s\n", process.readAllStandardError().constData());
-        return seconds;
-    }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 3)
-            continue;
-        bytes = parts[0].toLongLong();
-        seconds.push_back(parts[1].toDouble());
-        tokens = parts[2].toLongLong();
-    }
+        paths << file.path;
+    QString error;
+    const std::vector<double> seconds
+        = Bench::TokenGetAllRounds(paths, rounds, bytes, tokens, error);
+    if (!error.isEmpty())
+        std::printf("%s\n", qPrintable(error));
     return seconds;
 }
 

@@ -1323,13 +1323,6 @@ void TestParseDriver::editsInOneLongLine_data()
                        "calc(1px - 2px); } "
                        "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
                          << QStringLiteral("#id-x");
-    // Names the tokens cut in pieces, in one style sheet.
-    QTest::newRow("css") << repeated(
-        QStringLiteral("<style>"),
-        QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: "
-                       "calc(1px - 2px); } "
-                       "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
-                         << QStringLiteral("#id-x");
     QTest::newRow("php inside a script") << repeated(
         QStringLiteral("<p>"),
         QStringLiteral(
