@@ -448,22 +448,50 @@ EContent ClassifyContent(const char *data, qint64 size)
 
 QByteArray GuessCharsetName(const QByteArray &bytes)
 {
-    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    // Each thread keeps its detector: making one builds every prober it has.
+    thread_local std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                          uchardet_delete);
     if (!detector || bytes.isEmpty())
         return QByteArray();
+    struct SReset
+    {
+        uchardet_t detector;
+        ~SReset() { uchardet_reset(detector); }
+    } resetOnReturn{detector.get()};
     // What is only ASCII tells the detector nothing it does not learn from the blocks
     // around the other bytes; where those stand past the bound, they are still read.
-    int fed = 0;
-    for (int at = 0; at < bytes.size() && fed < kDetectorProbe; at += kDetectorBlock) {
-        const int length = std::min(kDetectorBlock, bytes.size() - at);
-        const char *block = bytes.constData() + at;
-        if (at > 0 && IsAscii(block, length) && !std::memchr(block, 0x1B, size_t(length)))
-            continue;
-        if (uchardet_handle_data(detector.get(), block, size_t(length)) != 0)
+    // Returns whether the bytes were read to their end.
+    const auto feed = [&](int bound, bool everyBlock) {
+        int fed = 0;
+        int at = 0;
+        for (; at < bytes.size() && fed < bound; at += kDetectorBlock) {
+            const int length = std::min(kDetectorBlock, bytes.size() - at);
+            const char *block = bytes.constData() + at;
+            if (!everyBlock && at > 0 && IsAscii(block, length)
+                && !std::memchr(block, 0x1B, size_t(length)))
+                continue;
+            if (uchardet_handle_data(detector.get(), block, size_t(length)) != 0)
+                return -1;
+            fed += length;
+        }
+        uchardet_data_end(detector.get());
+        return at >= bytes.size() ? 1 : 0;
+    };
+    const int whole = feed(kDetectorProbe, false);
+    if (whole < 0)
+        return QByteArray();
+    // A detector still unsure of a long text reads it again, once, as far as it ever
+    // did: all of its first kDetectorSample bytes. So does one that tells the Western
+    // European encodings apart, which takes many more of their few letters beyond ASCII.
+    const auto unsure = [&] {
+        const QByteArray first = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+        return first.isEmpty() || IsWesternGuess(first) || first == "ISO-8859-15";
+    };
+    if (!whole && unsure()) {
+        uchardet_reset(detector.get());
+        if (feed(kDetectorSample, true) < 0)
             return QByteArray();
-        fed += length;
     }
-    uchardet_data_end(detector.get());
     QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
     if (IsWesternGuess(name)) {
         // C1 controls do not occur in text: those bytes are windows-1252's letters. The

@@ -78,9 +78,11 @@ const char *BinarySignature(const char *data, qint64 size);
 // The charset name the detector finds most likely for bytes that are not UTF-8, with
 // the Western European family narrowed by the bytes; empty when it finds none. The
 // detector reads the first block and then only the blocks that hold bytes beyond ASCII
-// (or escapes), up to kDetectorProbe bytes, and stops once it is sure.
+// (or escapes), up to kDetectorProbe bytes; when it is unsure after those (or finds a
+// Western European encoding), it reads the first kDetectorSample bytes again, every block.
 constexpr int kDetectorBlock = 4096;
-constexpr int kDetectorProbe = 256 * 1024;
+constexpr int kDetectorProbe = 64 * 1024;
+constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
 
 } // namespace Encoding
