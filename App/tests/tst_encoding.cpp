@@ -400,7 +400,8 @@ void tst_encoding::guessReadsTheText_data()
     // Far longer than what the detector reads of them at first; characters only after more
     // than a MiB of ASCII.
     const QString padding = QStringLiteral("$x = 1;\n").repeated(160 * 1024);
-    QTest::newRow("windows-1251, longer than the probe") << russian.repeated(1500) << "WINDOWS-1251";
+    QTest::newRow("windows-1251, longer than the probe")
+        << russian.repeated(1500) << "WINDOWS-1251";
     QTest::newRow("windows-1251, only past the first MiB") << padding + russian << "WINDOWS-1251";
     QTest::newRow("KOI8-R, only past the first MiB") << padding + russian.repeated(20) << "KOI8-R";
     QTest::newRow("Latin-1, longer than the probe") << german.repeated(3000) << "ISO-8859-1";
