@@ -342,8 +342,8 @@ void tst_encoding::detect_data()
     damagedFar[padding.size() + 5] = 'A';
     // A damaged byte before any other character beyond ASCII: what follows still counts.
     QTest::newRow("UTF-8 damaged before its characters")
-        << (QByteArray(100, 'a') + '\xFF' + QByteArray(70000, 'a') + russian.toUtf8()) << 0 << utf8 << 0
-        << utf8 << false;
+        << (QByteArray(100, 'a') + '\xFF' + QByteArray(70000, 'a') + russian.toUtf8()) << 0 << utf8
+        << 0 << utf8 << false;
     QTest::newRow("UTF-8 past the first MiB, one damaged byte")
         << damagedFar << 0 << utf8 << 0 << utf8 << false;
 }
