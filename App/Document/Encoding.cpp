@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace TE {
 namespace Encoding {
@@ -55,8 +56,8 @@ bool ReadsBackAsText(QTextCodec *codec, const QByteArray &bytes)
         return false;
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || (u >= 0x7F && u < 0xA0)
-            || u == 0xFFFD)
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f')
+            || (u >= 0x7F && u < 0xA0) || u == 0xFFFD)
             return false;
     }
     return codec->fromUnicode(text) == bytes;
@@ -104,9 +105,21 @@ std::wstring NormalPath(const std::wstring &path)
     return normal;
 }
 
+// Looking a codec up by name goes through every codec's aliases under a lock that all
+// threads share: each thread keeps the few names it has met.
+QTextCodec *CodecNamed(const QByteArray &name)
+{
+    thread_local std::map<QByteArray, QTextCodec *> named;
+    auto known = named.find(name);
+    if (known == named.end())
+        known
+            = named.emplace(name, name.isEmpty() ? nullptr : QTextCodec::codecForName(name)).first;
+    return known->second;
+}
+
 QTextCodec *CodecOf(IEnc *encoding)
 {
-    return encoding ? QTextCodec::codecForName(encoding->GetName().toLatin1()) : nullptr;
+    return encoding ? CodecNamed(encoding->GetName().toLatin1()) : nullptr;
 }
 
 // Qt writes these with a byte-order mark; ours do the same, with the supplementary
@@ -136,7 +149,7 @@ bool Utf32Mark(int mib, QByteArray &mark, int &encoding)
 
 std::wstring CEncSys::Decode(const StringBuffer &bytes)
 {
-    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    QTextCodec *codec = CodecNamed(m_sName.toLatin1());
     if (!codec)
         return std::wstring();
     return codec->toUnicode(bytes.GetData(), bytes.GetSize()).toStdWString();
@@ -144,7 +157,7 @@ std::wstring CEncSys::Decode(const StringBuffer &bytes)
 
 IEnc::StringBuffer *CEncSys::Encode(const std::wstring &text)
 {
-    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    QTextCodec *codec = CodecNamed(m_sName.toLatin1());
     if (!codec || !CanEncode(text))
         return nullptr;
     const QString q = CTextFileBase::WideToQString(text);
@@ -160,7 +173,7 @@ IEnc::StringBuffer *CEncSys::Encode(const std::wstring &text)
 
 bool CEncSys::CanEncode(const std::wstring &text, int *firstBad)
 {
-    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    QTextCodec *codec = CodecNamed(m_sName.toLatin1());
     if (!codec) {
         if (firstBad)
             *firstBad = 0;
@@ -311,7 +324,7 @@ IEnc *CEncoding::EntryOfCharset(const QByteArray &charset)
         if (name == alias.first)
             name = alias.second;
     }
-    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
+    QTextCodec *codec = CodecNamed(name);
     if (!codec)
         return nullptr;
     if (IEnc *entry = FindEntry(codec->mibEnum()))
@@ -326,22 +339,10 @@ IEnc *CEncoding::EntryOfCharset(const QByteArray &charset)
     return nullptr;
 }
 
-IEnc *CEncoding::GuessEncoding(const QByteArray &bytes, IEnc *preferred)
+IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool *guessed)
 {
-    // A damaged UTF-8 file reads best as UTF-8; its document asks before saving.
-    if (IsMostlyUtf8(bytes))
-        return EntryNamed(QStringLiteral("UTF-8"));
-    if (IEnc *guess = EntryOfCharset(GuessCharsetName(bytes)))
-        return guess;
-    // Every byte is a character there and reads back as itself.
-    if (IEnc *latin1 = FindEntry(4))
-        return latin1;
-    return preferred;
-}
-
-IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool &guessed)
-{
-    guessed = false;
+    if (guessed)
+        *guessed = false;
     if (data.size() > 1) {
         if (QTextCodec *marked = QTextCodec::codecForUtfText(data, nullptr))
             return EntryNamed(QString::fromLatin1(marked->name()));
@@ -353,8 +354,9 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
     }
     // Zero bytes are valid UTF-8: UTF-16 and UTF-32 without a mark are told before
     // the UTF-8 test, unless real multi-byte UTF-8 shows what the bytes are.
-    const bool ascii = IsAscii(data);
-    const bool utf8 = data.size() > 1 && !ascii && IsMultiByteUtf8(data);
+    const EUtf8 reading = ReadAsUtf8(data);
+    const bool ascii = reading == EUtf8::Ascii;
+    const bool utf8 = data.size() > 1 && reading == EUtf8::Valid;
     // Every unit of those forms that is ASCII or one of its supplements holds a zero byte.
     if (!utf8 && std::memchr(data.constData(), 0, static_cast<size_t>(data.size()))) {
         if (const int mib = UnmarkedUnicodeMib(data)) {
@@ -381,24 +383,36 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
     if (!preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
         return preferred;
 
-    // Not UTF-8, though the default expects a Unicode form. An answer of the detector that
-    // reads the bytes without a fault or a control character and writes them back the
-    // same is taken as it is; else its best guess is what the user confirms or changes.
-    if (!IsMostlyUtf8(data)) {
-        IEnc *sure = EntryOfCharset(GuessCharsetName(data));
-        if (sure && ReadsBackAsText(CodecOf(sure), data))
-            return sure;
+    // Not UTF-8, though the default expects a Unicode form. A damaged UTF-8 file reads
+    // best as UTF-8; its document asks before saving. An answer of the detector that reads
+    // the bytes without a fault or a control character and writes them back the same is
+    // taken as it is; else its best guess is what the user confirms or changes.
+    if (reading == EUtf8::Mostly) {
+        if (guessed)
+            *guessed = true;
+        return EntryNamed(QStringLiteral("UTF-8"));
     }
-    guessed = true;
-    return GuessEncoding(data, preferred);
+    IEnc *found = EntryOfCharset(GuessCharsetName(data));
+    // Only a caller that may ask the user needs the whole text read back.
+    if (guessed)
+        *guessed = !found || !ReadsBackAsText(CodecOf(found), data);
+    if (found)
+        return found;
+    // Every byte is a character there and reads back as itself.
+    if (IEnc *latin1 = FindEntry(4))
+        return latin1;
+    return preferred;
 }
 
 IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
 {
+    const bool asking = ask && m_chooser;
     bool guessed = false;
-    IEnc *found = Detect(bytes.ToByteArray(), path.empty() ? nullptr : LookUpFileEncoding(path),
-                         GetDefaultEncoding(), guessed);
-    if (!guessed || !ask || !m_chooser)
+    IEnc *found = Detect(bytes.ToByteArray(),
+                         path.empty() ? nullptr : LookUpFileEncoding(path),
+                         GetDefaultEncoding(),
+                         asking ? &guessed : nullptr);
+    if (!guessed)
         return found;
     return FindByMib(m_chooser(bytes, found));
 }
@@ -412,7 +426,8 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
         remembered.emplace(file.first, FindByMib(file.second));
     std::map<std::wstring, IEnc *> recentFiles;
     TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
-    if (TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr) {
+    if (TE::SDK::IRecentFilesManager *recent
+        = registry ? registry->GetRecentFilesManager() : nullptr) {
         for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
             // An entry without a known encoding leaves it to the content.
             if (IEnc *recorded = FindEntry(info.nEncoding))
@@ -420,8 +435,8 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
         }
     }
     IEnc *preferred = GetDefaultEncoding();
-    return [remembered = std::move(remembered), recentFiles = std::move(recentFiles),
-            preferred](const QByteArray &data, const std::wstring &path) -> IEnc * {
+    return [remembered = std::move(remembered), recentFiles = std::move(recentFiles), preferred](
+               const QByteArray &data, const std::wstring &path) -> IEnc * {
         const std::wstring key = NormalPath(path);
         // As GetFileEncoding: a byte-order mark says more than a recent-files record.
         if (!StartsWithByteOrderMark(data)) {
@@ -430,8 +445,8 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
                 return recorded->second;
         }
         const auto known = remembered.find(key);
-        bool guessed = false;
-        return Detect(data, known == remembered.end() ? nullptr : known->second, preferred, guessed);
+        return Detect(
+            data, known == remembered.end() ? nullptr : known->second, preferred, nullptr);
     };
 }
 
@@ -445,7 +460,8 @@ IEnc *CEncoding::GetFileEncoding(const QString &path)
     if (!StartsWithByteOrderMark(data)) {
         const std::wstring wanted = NormalPath(path.toStdWString());
         TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
-        TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
+        TE::SDK::IRecentFilesManager *recent
+            = registry ? registry->GetRecentFilesManager() : nullptr;
         if (recent) {
             for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
                 if (NormalPath(info.sFileName) != wanted)

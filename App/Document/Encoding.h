@@ -95,12 +95,11 @@ private:
     static IEnc *FindEntry(int mib);
     // The entry of a charset named by the detector; null when the codecs do not know it.
     static IEnc *EntryOfCharset(const QByteArray &charset);
-    // The guess for bytes that are not UTF-8: UTF-8 for a damaged UTF-8 text, else the
-    // detector's, else ISO-8859-1, else preferred.
-    static IEnc *GuessEncoding(const QByteArray &bytes, IEnc *preferred);
     // DetectEncoding's rule with the file's remembered encoding (may be null) and the
-    // default encoding given; guessed tells an answer the user may be asked about.
-    static IEnc *Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool &guessed);
+    // default encoding given; guessed (when not null) tells an answer the user may be
+    // asked about. For bytes that are not UTF-8 the guess is UTF-8 for a damaged UTF-8
+    // text, else the detector's, else ISO-8859-1, else preferred.
+    static IEnc *Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool *guessed);
 
     TE::SDK::IApplication *m_pApp = nullptr;
     TE::SDK::IPreferenceVariable *m_pDefaultEncoding = nullptr;

@@ -12,16 +12,13 @@
 #include <bitset>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 namespace TE {
 namespace Encoding {
 
 namespace {
-
-// The detector has seen enough of a text long before this.
-constexpr int kDetectorSample = 1 << 20;
 
 quint32 Unit(const QByteArray &bytes, int at, int size, bool bigEndian)
 {
@@ -37,7 +34,8 @@ quint32 Unit(const QByteArray &bytes, int at, int size, bool bigEndian)
 // return; DEL and C1.
 bool IsForeignControl(quint32 cp)
 {
-    return (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0C && cp != 0x0D) || (cp >= 0x7F && cp <= 0x9F);
+    return (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0C && cp != 0x0D)
+           || (cp >= 0x7F && cp <= 0x9F);
 }
 
 // Whether a character belongs to the blocks real text is written in: letters of the
@@ -46,9 +44,19 @@ bool IsForeignControl(quint32 cp)
 bool IsTextCharacter(quint32 cp)
 {
     static const std::pair<quint32, quint32> blocks[] = {
-        {0x0009, 0x000D}, {0x0020, 0x007E}, {0x00A0, 0x06FF}, {0x0900, 0x0EFF}, {0x10A0, 0x11FF},
-        {0x1E00, 0x2BFF}, {0x2E80, 0x9FFF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
-        {0xFF00, 0xFFEF}, {0x1F000, 0x1FAFF}, {0x20000, 0x2FA1F},
+        {0x0009, 0x000D},
+        {0x0020, 0x007E},
+        {0x00A0, 0x06FF},
+        {0x0900, 0x0EFF},
+        {0x10A0, 0x11FF},
+        {0x1E00, 0x2BFF},
+        {0x2E80, 0x9FFF},
+        {0xAC00, 0xD7A3},
+        {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F},
+        {0xFF00, 0xFFEF},
+        {0x1F000, 0x1FAFF},
+        {0x20000, 0x2FA1F},
     };
     for (const auto &block : blocks) {
         if (cp >= block.first && cp <= block.second)
@@ -73,7 +81,8 @@ struct SCharacterCheck
         if (cp == 0 && ++zeros == 1)
             return;
         ++characters;
-        if (IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE)
+        if (IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)
+            || (cp & 0xFFFE) == 0xFFFE)
             broken = true;
         inScripts += IsTextCharacter(cp) ? 1 : 0;
     }
@@ -198,25 +207,33 @@ bool IsAscii(const char *data, qint64 size)
     return any < 0x80;
 }
 
-bool IsMultiByteUtf8(const QByteArray &bytes)
+EUtf8 ReadAsUtf8(const QByteArray &bytes)
 {
     if (IsAscii(bytes))
-        return false;
+        return EUtf8::Ascii;
+    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+    // Read a slice at a time: the state carries a sequence cut at a slice's end on.
+    constexpr int kSlice = 1 << 16;
     QTextCodec::ConverterState state;
-    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0;
-}
-
-bool IsMostlyUtf8(const QByteArray &bytes)
-{
-    QTextCodec::ConverterState state;
-    const QString text
-        = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
-    const int beyondAscii
-        = int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; }));
-    // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too.
-    const int readRight = beyondAscii - state.invalidChars;
-    return state.invalidChars > 0 && readRight >= 8 * state.invalidChars;
+    qint64 beyondAscii = 0;
+    for (int at = 0; at < bytes.size(); at += kSlice) {
+        const int length = std::min(kSlice, bytes.size() - at);
+        const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
+        beyondAscii
+            += std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        if (state.invalidChars == 0)
+            continue;
+        // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too; what
+        // is left (and a cut sequence) gives at most one more character per two bytes.
+        const qint64 readRight = beyondAscii - state.invalidChars;
+        const qint64 left = bytes.size() - at - length + state.remainingChars;
+        if (readRight + (left + 1) / 2 < 8 * qint64(state.invalidChars))
+            return EUtf8::Other;
+    }
+    if (state.invalidChars == 0)
+        return EUtf8::Valid;
+    return beyondAscii - state.invalidChars >= 8 * qint64(state.invalidChars) ? EUtf8::Mostly
+                                                                              : EUtf8::Other;
 }
 
 int UnmarkedUnicodeMib(const QByteArray &bytes)
@@ -244,7 +261,9 @@ bool IsIso2022Jp(const QByteArray &bytes)
     });
     if (!sevenBit)
         return false;
-    return std::any_of(std::begin(escapes), std::end(escapes), [&](const char *escape) { return bytes.contains(escape); });
+    return std::any_of(std::begin(escapes), std::end(escapes), [&](const char *escape) {
+        return bytes.contains(escape);
+    });
 }
 
 const char *BinarySignature(const char *data, qint64 size)
@@ -269,7 +288,8 @@ const char *BinarySignature(const char *data, qint64 size)
         return "GIF";
     if (is("\xFF\xD8\xFF", 3))
         return "JPEG";
-    if (is("RIFF", 4) && (at(8, "WEBP", 4) || at(8, "WAVE", 4) || at(8, "AVI ", 4)) && binaryFields())
+    if (is("RIFF", 4) && (at(8, "WEBP", 4) || at(8, "WAVE", 4) || at(8, "AVI ", 4))
+        && binaryFields())
         return "RIFF";
     if (is("FORM", 4) && (at(8, "AIFF", 4) || at(8, "AIFC", 4)) && binaryFields())
         return "AIFF";
@@ -284,19 +304,25 @@ const char *BinarySignature(const char *data, qint64 size)
     if (is("\x1F\x8B\x08", 3))
         return "gzip";
     if (is("BZh", 3) && size >= 10 && b[3] >= '1' && b[3] <= '9'
-        && (at(4, "\x31\x41\x59\x26\x53\x59", 6) || at(4, "\x17\x72\x45\x38\x50\x90", 6)) && binaryFields())
+        && (at(4, "\x31\x41\x59\x26\x53\x59", 6) || at(4, "\x17\x72\x45\x38\x50\x90", 6))
+        && binaryFields())
         return "bzip2";
-    if (is("\xFD" "7zXZ\0", 6))
+    if (is("\xFD"
+           "7zXZ\0",
+           6))
         return "xz";
     if (is("7z\xBC\xAF\x27\x1C", 6))
         return "7z";
-    if (is("\x7F" "ELF", 4))
+    if (is("\x7F"
+           "ELF",
+           4))
         return "ELF";
     if (is("\xFE\xED\xFA\xCE", 4) || is("\xFE\xED\xFA\xCF", 4) || is("\xCE\xFA\xED\xFE", 4)
         || is("\xCF\xFA\xED\xFE", 4) || is("\xCA\xFE\xBA\xBE", 4))
         return "Mach-O";
     if (is("MZ", 2) && size >= 64) {
-        const qint64 pe = qint64(b[0x3C]) | qint64(b[0x3D]) << 8 | qint64(b[0x3E]) << 16 | qint64(b[0x3F]) << 24;
+        const qint64 pe = qint64(b[0x3C]) | qint64(b[0x3D]) << 8 | qint64(b[0x3E]) << 16
+                          | qint64(b[0x3F]) << 24;
         if (at(pe, "PE\0\0", 4))
             return "PE";
     }
@@ -304,7 +330,8 @@ const char *BinarySignature(const char *data, qint64 size)
         && (at(4, "\0\1\0\0", 4) || at(4, "OTTO", 4) || at(4, "true", 4)))
         return "WOFF";
     // A font's table count follows its version: far below 256 tables.
-    if ((is("\0\1\0\0", 4) || is("OTTO", 4) || is("true", 4)) && size >= 12 && b[4] == 0 && b[5] > 0)
+    if ((is("\0\1\0\0", 4) || is("OTTO", 4) || is("true", 4)) && size >= 12 && b[4] == 0
+        && b[5] > 0)
         return "TrueType";
     if (is("ttcf\0", 5))
         return "TrueType";
@@ -318,9 +345,8 @@ const char *BinarySignature(const char *data, qint64 size)
         return "MP3";
     // An MPEG audio frame: the sync bits, a version and a layer (not layer I without a
     // checksum, whose FF FE and FF FF are the marks of UTF-16LE and nothing).
-    if (size >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && (b[1] & 0x06) != 0
-        && b[1] < 0xFE
-        && (b[2] & 0xF0) != 0xF0)
+    if (size >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1
+        && (b[1] & 0x06) != 0 && b[1] < 0xFE && (b[2] & 0xF0) != 0xF0)
         return "MP3";
     if (at(4, "ftyp", 4) && b[0] == 0)
         return "MP4";
@@ -351,9 +377,12 @@ EContent ClassifyContent(const char *data, qint64 size)
                                     : Utf16IsText(data + length, body, bigEndian, false);
         return text ? 1 : 0;
     };
-    for (const auto &form : {std::make_tuple("\xFF\xFE\0\0", 4, 4, false), std::make_tuple("\0\0\xFE\xFF", 4, 4, true),
-                             std::make_tuple("\xFF\xFE", 2, 2, false), std::make_tuple("\xFE\xFF", 2, 2, true)}) {
-        const int text = marked(std::get<0>(form), std::get<1>(form), std::get<2>(form), std::get<3>(form));
+    for (const auto &form : {std::make_tuple("\xFF\xFE\0\0", 4, 4, false),
+                             std::make_tuple("\0\0\xFE\xFF", 4, 4, true),
+                             std::make_tuple("\xFF\xFE", 2, 2, false),
+                             std::make_tuple("\xFE\xFF", 2, 2, true)}) {
+        const int text
+            = marked(std::get<0>(form), std::get<1>(form), std::get<2>(form), std::get<3>(form));
         if (text >= 0)
             return text ? EContent::Text : EContent::Binary;
     }
@@ -378,9 +407,11 @@ EContent ClassifyContent(const char *data, qint64 size)
                 // Below 0x20, but not 0x08..0x0D, escape or zero; or DEL.
                 const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
                 const __m128i shifted = _mm_sub_epi8(v, eight);
-                const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(shifted, five), shifted),
-                                                     _mm_or_si128(_mm_cmpeq_epi8(v, escape), isZero));
-                const __m128i control = _mm_or_si128(_mm_andnot_si128(allowed, low), _mm_cmpeq_epi8(v, del));
+                const __m128i allowed
+                    = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(shifted, five), shifted),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, escape), isZero));
+                const __m128i control
+                    = _mm_or_si128(_mm_andnot_si128(allowed, low), _mm_cmpeq_epi8(v, del));
                 nZero = _mm_sub_epi8(nZero, isZero);
                 nControl = _mm_sub_epi8(nControl, control);
             }
@@ -397,7 +428,8 @@ EContent ClassifyContent(const char *data, qint64 size)
             ++zeros;
         // Backspace (overstrike in formatted manuals), escape (terminal colours,
         // ISO-2022) and the C1 bytes (letters in windows-1252) occur in text.
-        else if ((c < 0x20 && c != 0x08 && c != 0x09 && c != 0x0A && c != 0x0B && c != 0x0C && c != 0x0D && c != 0x1B)
+        else if ((c < 0x20 && c != 0x08 && c != 0x09 && c != 0x0A && c != 0x0B && c != 0x0C
+                  && c != 0x0D && c != 0x1B)
                  || c == 0x7F)
             ++controls;
     }
@@ -408,20 +440,58 @@ EContent ClassifyContent(const char *data, qint64 size)
     if (zeros > 1 || controlShare) {
         // A probe cut from a longer file is cut to whole units of both forms.
         const int whole = probe == size ? probe : probe / 4 * 4;
-        return UnmarkedUnicodeMib(QByteArray::fromRawData(data, whole)) ? EContent::Text : EContent::Binary;
+        return UnmarkedUnicodeMib(QByteArray::fromRawData(data, whole)) ? EContent::Text
+                                                                        : EContent::Binary;
     }
     return EContent::Text;
 }
 
 QByteArray GuessCharsetName(const QByteArray &bytes)
 {
-    std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    // Each thread keeps its detector: making one builds every prober it has.
+    thread_local std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                          uchardet_delete);
     if (!detector || bytes.isEmpty())
         return QByteArray();
-    const size_t length = size_t(std::min(bytes.size(), kDetectorSample));
-    if (uchardet_handle_data(detector.get(), bytes.constData(), length) != 0)
+    struct SReset
+    {
+        uchardet_t detector;
+        ~SReset() { uchardet_reset(detector); }
+    } resetOnReturn{detector.get()};
+    // What is only ASCII tells the detector nothing it does not learn from the blocks
+    // around the other bytes; where those stand past the bound, they are still read.
+    // Returns whether the bytes were read to their end.
+    const auto feed = [&](int bound, bool everyBlock) {
+        int fed = 0;
+        int at = 0;
+        for (; at < bytes.size() && fed < bound; at += kDetectorBlock) {
+            const int length = std::min(kDetectorBlock, bytes.size() - at);
+            const char *block = bytes.constData() + at;
+            if (!everyBlock && at > 0 && IsAscii(block, length)
+                && !std::memchr(block, 0x1B, size_t(length)))
+                continue;
+            if (uchardet_handle_data(detector.get(), block, size_t(length)) != 0)
+                return -1;
+            fed += length;
+        }
+        uchardet_data_end(detector.get());
+        return at >= bytes.size() ? 1 : 0;
+    };
+    const int whole = feed(kDetectorProbe, false);
+    if (whole < 0)
         return QByteArray();
-    uchardet_data_end(detector.get());
+    // A detector still unsure of a long text reads it again, once, as far as it ever
+    // did: all of its first kDetectorSample bytes. So does one that tells the Western
+    // European encodings apart, which takes many more of their few letters beyond ASCII.
+    const auto unsure = [&] {
+        const QByteArray first = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+        return first.isEmpty() || IsWesternGuess(first) || first == "ISO-8859-15";
+    };
+    if (!whole && unsure()) {
+        uchardet_reset(detector.get());
+        if (feed(kDetectorSample, true) < 0)
+            return QByteArray();
+    }
     QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
     if (IsWesternGuess(name)) {
         // C1 controls do not occur in text: those bytes are windows-1252's letters. The

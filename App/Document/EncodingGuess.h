@@ -18,13 +18,27 @@ inline bool IsAscii(const QByteArray &bytes)
     return IsAscii(bytes.constData(), bytes.size());
 }
 
-// Whether the bytes are UTF-8 holding at least one character beyond ASCII: other
-// encodings rarely produce that by chance.
-bool IsMultiByteUtf8(const QByteArray &bytes);
+// How bytes read as UTF-8: ASCII only; UTF-8 holding at least one character beyond
+// ASCII (other encodings rarely produce that by chance); UTF-8 with a few damaged
+// sequences (many more characters beyond ASCII read right than not, which a byte
+// encoding does not give by chance); or not UTF-8.
+enum class EUtf8 {
+    Ascii,
+    Valid,
+    Mostly,
+    Other,
+};
+// One pass over the bytes, which stops as soon as the answer is certain.
+EUtf8 ReadAsUtf8(const QByteArray &bytes);
 
-// Whether the bytes are UTF-8 with a few damaged sequences: many more characters
-// beyond ASCII read right than not, which a byte encoding does not give by chance.
-bool IsMostlyUtf8(const QByteArray &bytes);
+inline bool IsMultiByteUtf8(const QByteArray &bytes)
+{
+    return ReadAsUtf8(bytes) == EUtf8::Valid;
+}
+inline bool IsMostlyUtf8(const QByteArray &bytes)
+{
+    return ReadAsUtf8(bytes) == EUtf8::Mostly;
+}
 
 // The MIB number of the Unicode form that bytes without a mark are in: 1019 UTF-32LE,
 // 1018 UTF-32BE, 1014 UTF-16LE, 1013 UTF-16BE; 0 when they do not look like one.
@@ -38,8 +52,7 @@ bool IsIso2022Jp(const QByteArray &bytes);
 // in a pattern that no UTF-16 or UTF-32 text has, or a share of control bytes that no
 // text has. A text in UTF-16 or UTF-32 (with or without a mark), one stray zero byte in
 // a text, and the C1 bytes of windows-1252 do not make a file binary.
-enum class EContent
-{
+enum class EContent {
     Text,
     Binary,
     // A binary file that holds other files (zip, gzip, bzip2, xz, 7z).
@@ -63,7 +76,13 @@ inline bool IsBinaryContent(const QByteArray &bytes)
 const char *BinarySignature(const char *data, qint64 size);
 
 // The charset name the detector finds most likely for bytes that are not UTF-8, with
-// the Western European family narrowed by the bytes; empty when it finds none.
+// the Western European family narrowed by the bytes; empty when it finds none. The
+// detector reads the first block and then only the blocks that hold bytes beyond ASCII
+// (or escapes), up to kDetectorProbe bytes; when it is unsure after those (or finds a
+// Western European encoding), it reads the first kDetectorSample bytes again, every block.
+constexpr int kDetectorBlock = 4096;
+constexpr int kDetectorProbe = 64 * 1024;
+constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
 
 } // namespace Encoding

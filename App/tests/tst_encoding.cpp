@@ -331,6 +331,21 @@ void tst_encoding::detect_data()
         << QByteArray("\x1B[31mred\x1B[0m\n") << 0 << utf8 << 1 << utf8 << false;
     QTest::newRow("UTF-8 Cyrillic with a zero byte")
         << (QByteArray("\0", 1) + russian.toUtf8()) << 0 << utf8 << 1 << utf8 << false;
+    // UTF-8 is told from all of the bytes, however far its first character beyond ASCII
+    // stands, and a character cut where one slice of the reading ends is read whole.
+    const QByteArray padding = QByteArray("$x = 1;\n").repeated(160 * 1024);
+    QTest::newRow("UTF-8 past the first MiB")
+        << (padding + russian.toUtf8()) << 0 << "windows-1252" << 1 << utf8 << false;
+    QTest::newRow("UTF-8 character across 64 KiB")
+        << (QByteArray(65535, 'a') + russian.toUtf8()) << 0 << "windows-1252" << 1 << utf8 << false;
+    QByteArray damagedFar = padding + japanese.toUtf8().repeated(20);
+    damagedFar[padding.size() + 5] = 'A';
+    // A damaged byte before any other character beyond ASCII: what follows still counts.
+    QTest::newRow("UTF-8 damaged before its characters")
+        << (QByteArray(100, 'a') + '\xFF' + QByteArray(70000, 'a') + russian.toUtf8()) << 0 << utf8
+        << 0 << utf8 << false;
+    QTest::newRow("UTF-8 past the first MiB, one damaged byte")
+        << damagedFar << 0 << utf8 << 0 << utf8 << false;
 }
 
 void tst_encoding::detect()
@@ -386,6 +401,16 @@ void tst_encoding::guessReadsTheText_data()
         QTest::newRow(sample.name) << sample.text << sample.encoding;
         QTest::newRow((QByteArray(sample.name) + ", long").constData()) << sample.text.repeated(200) << sample.encoding;
     }
+    // Far longer than what the detector reads of them at first; characters only after more
+    // than a MiB of ASCII.
+    const QString padding = QStringLiteral("$x = 1;\n").repeated(160 * 1024);
+    QTest::newRow("windows-1251, longer than the probe")
+        << russian.repeated(1500) << "WINDOWS-1251";
+    QTest::newRow("windows-1251, only past the first MiB") << padding + russian << "WINDOWS-1251";
+    QTest::newRow("KOI8-R, only past the first MiB") << padding + russian.repeated(20) << "KOI8-R";
+    QTest::newRow("Latin-1, longer than the probe") << german.repeated(3000) << "ISO-8859-1";
+    QTest::newRow("ISO-8859-15, longer than the probe") << french.repeated(3000) << "ISO-8859-15";
+    QTest::newRow("Shift_JIS, longer than the probe") << japanese.repeated(2000) << "SHIFT_JIS";
 }
 
 // Bytes that are not UTF-8 read as the text they were made from, without asking anybody,

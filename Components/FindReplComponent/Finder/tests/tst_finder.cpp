@@ -1634,6 +1634,15 @@ void TestFinder::closedFilesInDetectedEncodings_data()
                             << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
     QTest::newRow("windows-1251") << "CP1251" << "windows-1251" << russian << QString::fromUtf8("привет")
                                   << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
+    // Its encoding told from its last lines, after more than a MiB of ASCII.
+    const QString padding = QStringLiteral("$x = 1;\n").repeated(160 * 1024);
+    const QString farLine
+        = QString::fromUtf8("(%1):echo \"Привет, \" . $имя; // приветствие").arg(4 + 160 * 1024);
+    QTest::newRow("windows-1251, Cyrillic only near the end")
+        << "CP1251"
+        << "windows-1251" << padding + russian << QString::fromUtf8("привет")
+        << QStringList{farLine, farLine} << QString::fromUtf8("мир") << QString::fromUtf8("свет")
+        << padding + russianReplaced << "echo" << 1;
     // Zero bytes do not make these binary: the detection tells their Unicode forms.
     QTest::newRow("UTF-16LE without a mark") << "UTF-16LE" << "UTF-16LE" << russian << QString::fromUtf8("привет")
                                              << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет")
