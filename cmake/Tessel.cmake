@@ -38,6 +38,7 @@ function(tessel_add_plugin)
         LIBRARY_OUTPUT_DIRECTORY ${TESSEL_BIN_DIR}/Plugins
         VISIBILITY_INLINES_HIDDEN ON)
     tessel_plugin_exports(${_arg_NAME})
+    set_property(GLOBAL APPEND PROPERTY TESSEL_PLUGINS ${_arg_NAME})
     foreach(file IN LISTS _arg_DATA)
         get_filename_component(name ${file} NAME)
         configure_file(${file} ${TESSEL_BIN_DIR}/Plugins/${_arg_NAME}Data/${name} COPYONLY)
