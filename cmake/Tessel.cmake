@@ -15,6 +15,16 @@ function(tessel_add_library)
     target_link_libraries(${_arg_NAME} PUBLIC ${_arg_DEPENDS})
 endfunction()
 
+# tessel_plugin_exports(<target>)
+# A plug-in exports GetPluginComponent and nothing else. Its code is compiled with the
+# default visibility, so that it reaches the shared kits' classes (their vtables and type
+# information); the linker keeps everything but the entry point inside the plug-in.
+function(tessel_plugin_exports target)
+    set(map ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
 # tessel_add_plugin(NAME <Name> SOURCES ... [DATA files...] [DEPENDS ...])
 # Builds Plugins/lib<Name>.so and copies its data files to Plugins/<Name>Data/.
 function(tessel_add_plugin)
@@ -26,8 +36,9 @@ function(tessel_add_plugin)
     target_link_libraries(${_arg_NAME} PRIVATE TesselInterface ${_arg_DEPENDS})
     set_target_properties(${_arg_NAME} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${TESSEL_BIN_DIR}/Plugins
-        CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+    tessel_plugin_exports(${_arg_NAME})
+    set_property(GLOBAL APPEND PROPERTY TESSEL_PLUGINS ${_arg_NAME})
     foreach(file IN LISTS _arg_DATA)
         get_filename_component(name ${file} NAME)
         configure_file(${file} ${TESSEL_BIN_DIR}/Plugins/${_arg_NAME}Data/${name} COPYONLY)
