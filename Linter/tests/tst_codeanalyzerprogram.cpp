@@ -413,7 +413,8 @@ private slots:
     // off, give or take what every check loads once and less than half the text (a
     // check's copy of the text alone would be twice its size, the parse of the copy
     // many times more). Both runs first check a small page at once, which loads most of
-    // what every check shares (the catalogues).
+    // what every check shares (the catalogues), and measure once the page's walk index,
+    // which the findings' rows ask for, has been given back (3 s after its last use).
     void finishedCheckHoldsNoCopy()
     {
         if (qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
@@ -447,7 +448,7 @@ private slots:
                                        Insert(QStringLiteral("p"), 1, 0, QStringLiteral(" ")), // 3
                                        waitMs(4000),                                           // 4
                                        checks ? RowsOnce(1) : Rows(),                          // 5
-                                       waitMs(1500),                                           // 6
+                                       waitMs(5000),                                           // 6
                                        step(QStringLiteral("heap"))});                         // 7
             QVERIFY2(run.ok, run.stderrText.constData());
             QCOMPARE(Files(resultAt(run, 5)),
