@@ -1,24 +1,41 @@
 #pragma once
-// What the benchmarks in the plug-in test kit share: a document's completion handler by
-// name, the milliseconds of rounds of one step, and their line of the report.
+// What the benchmarks in the plug-in test kit share: their set-up, a document's completion
+// handler by name, the milliseconds of rounds of one step, and their line of the report.
 
 #include "BenchSupport.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace Bench {
 
+// The plug-in benches run offscreen unless a platform is named, on this build's plug-ins.
+inline void UseThisBuild()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+}
+
+// The rounds the command line asks for (at least one), or fallback.
+inline int RoundsArg(int argc, char **argv, int fallback)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
 // The document's completion handler of that name; empty when it has none.
-inline TE::SyntaxParser::ACHandlerPtr CompletionHandler(const TE::SyntaxParser::GRDocumentPtr &document,
-                                                        const std::wstring &name)
+inline TE::SyntaxParser::ACHandlerPtr
+CompletionHandler(const TE::SyntaxParser::GRDocumentPtr &document, const std::wstring &name)
 {
     if (!document)
         return {};
@@ -34,7 +51,7 @@ inline TE::SyntaxParser::ACHandlerPtr CompletionHandler(const TE::SyntaxParser::
 }
 
 // The milliseconds each of rounds runs of step took.
-template <class Step> std::vector<double> Milliseconds(int rounds, Step step)
+template<class Step> std::vector<double> Milliseconds(int rounds, Step step)
 {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {

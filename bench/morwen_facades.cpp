@@ -23,11 +23,9 @@ using TE::Base::CTextPoint;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    Bench::UseThisBuild();
     CPluginKitApp app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int rounds = Bench::RoundsArg(argc, argv, 21);
 
     CFrameworkPluginFixture fixture;
     if (!fixture.Start({QStringLiteral("libMorwen.so"), L"Morwen", L"Morwen", {L"Morwen"}, QString()})) {

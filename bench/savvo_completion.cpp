@@ -22,11 +22,9 @@ using TE::Base::CTextPoint;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    Bench::UseThisBuild();
     CPluginKitApp app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int rounds = Bench::RoundsArg(argc, argv, 21);
     const int names = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
 
     CFrameworkPluginFixture fixture;

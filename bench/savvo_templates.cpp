@@ -15,7 +15,7 @@
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "BenchSupport.h"
+#include "KitBench.h"
 #include "SavvoTemplate.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
 #include "Outside/Parser/GRDocument.h"
@@ -88,11 +88,9 @@ double TypedPass(CPluginTestKit *kit, CTesselDoc *document, int lines, const QSt
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    Bench::UseThisBuild();
     CPluginKitApp app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = Bench::RoundsArg(argc, argv, 5);
     const int bytes = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 1000000;
     const QString text = Bench::MakeSavvoTemplate(bytes);
     const double mb = text.toUtf8().size() / 1e6;

@@ -9,7 +9,7 @@
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "BenchSupport.h"
+#include "KitBench.h"
 #include "Outside/Parser/ParseDriver.h"
 
 #include <QElapsedTimer>
@@ -48,11 +48,9 @@ QString TwigTemplate(int bytes)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    Bench::UseThisBuild();
     CPluginKitApp app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = Bench::RoundsArg(argc, argv, 5);
     const int bytes = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 1000000;
     const QString text = TwigTemplate(bytes);
 
