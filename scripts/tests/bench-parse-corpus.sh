@@ -19,6 +19,7 @@ before=$(downloads)
 check "a folder named alone is measured" 'run "$dest"'
 check "with the package its marker names" 'grep -q "^corpus: .* (corpusa)" "$work/out"'
 check "and its ratio listed" 'grep -q "^  corpusa " "$work/out"'
+check "measured against php's token_get_all" 'grep -Eq "^  corpusa +[0-9]+\.[0-9]+$" "$work/out"'
 check "nothing is downloaded for it" '[ "$(downloads)" = "$before" ]'
 check "its files are kept" '[ "$(stat -c %Y "$dest/usr/share/corpusa/index.php")" = "$(date -d 2001-01-01 +%s)" ]'
 check "its marker is kept" 'grep -qx "package corpusa" "$dest/.complete"'
