@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,7 +42,24 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     constexpr size_t kClaimAtOnce = 4;
     if (window < kTakeAtOnce * 2)
         window = kTakeAtOnce * 2;
-    std::unique_ptr<SSlot[]> ring(new SSlot[window]);
+    // The ring's slots are made as the producer first reaches them: a short run touches no
+    // more of it than it uses.
+    struct SRing
+    {
+        SSlot *slots = nullptr;
+        size_t made = 0;
+        explicit SRing(size_t size)
+            : slots(static_cast<SSlot *>(::operator new(size * sizeof(SSlot))))
+        {
+        }
+        ~SRing()
+        {
+            for (size_t i = 0; i < made; ++i)
+                slots[i].~SSlot();
+            ::operator delete(slots);
+        }
+        SSlot &operator[](size_t index) { return slots[index]; }
+    } ring(window);
     // The producer waits for half the ring to be free, so that it is woken seldom.
     const size_t roomNeeded = window / 2;
     // The counters move without the guard; a thread sleeps under it, and whoever changes what
@@ -81,6 +100,31 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 items.notify_one();
     };
 
+    // Helpers are started by the producer as items wait that those started cannot take at
+    // once: a short run starts few of them. It alone adds to the list, which is read once it
+    // has ended.
+    std::atomic<int> startingHelpers{0};
+    std::vector<std::thread> helperThreads;
+    std::function<void()> helperLoop;
+    auto startHelpers = [&] {
+        while (static_cast<int>(helperThreads.size()) < helpers) {
+            const size_t unclaimed = produced.load() - claimed.load();
+            const auto free = static_cast<size_t>(idleHelpers.load() + startingHelpers.load());
+            if (unclaimed <= free * kClaimAtOnce)
+                return;
+            ++startingHelpers;
+            try {
+                helperThreads.emplace_back(helperLoop);
+            } catch (...) {
+                --startingHelpers;
+                // Without a helper the run cannot go on; with some, it goes on with them.
+                if (helperThreads.empty())
+                    fail(std::current_exception());
+                return;
+            }
+        }
+    };
+
     auto producer = [&] {
         std::vector<Item> taken;
         Item item;
@@ -105,11 +149,16 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             // Only the producer writes these slots until it counts them in.
             size_t next = produced.load();
             for (Item &one : taken) {
+                if (next < window && next == ring.made) {
+                    new (&ring.slots[next]) SSlot();
+                    ++ring.made;
+                }
                 SSlot &slot = ring[next++ % window];
                 slot.item = std::move(one);
                 slot.done.store(false, std::memory_order_relaxed);
             }
             produced = next;
+            startHelpers();
             if (!more) {
                 produceOver = true;
                 std::lock_guard<std::mutex> lock(guard);
@@ -140,7 +189,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             }
         }
     };
-    auto helper = [&] {
+    helperLoop = [&] {
+        --startingHelpers;
         for (;;) {
             size_t first = 0, count = 0;
             if (!claim(first, count)) {
@@ -174,10 +224,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         }
     };
 
-    std::vector<std::thread> threads;
-    threads.emplace_back(producer);
-    for (int i = 0; i < helpers; ++i)
-        threads.emplace_back(helper);
+    std::thread producerThread(producer);
     try {
         for (size_t next = 0;; ++next) {
             SSlot &slot = ring[next % window];
@@ -225,7 +272,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         room.notify_all();
         items.notify_all();
     }
-    for (std::thread &thread : threads)
+    producerThread.join();
+    for (std::thread &thread : helperThreads)
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
