@@ -1,6 +1,7 @@
 // Find all or replace all in folders, printing the lines of the "Search Result" bar.
 
 #include "App/Document/Encoding.h"
+#include "App/Document/EncodingGuess.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "nativedlg/TextFile.h"
 
@@ -9,14 +10,12 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <future>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 using namespace TE::Find;
 
@@ -170,19 +169,28 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     CFinder finder;
     // Files are read in the encodings the program opens them in (here with its default
-    // settings: UTF-8 by default, no remembered files).
-    // The service opens every codec it lists, which takes longer than many a search: it is
-    // made on a thread of its own while the search starts, and the first file that needs it
-    // waits for it.
+    // settings: UTF-8 by default, no remembered files). The service opens every codec it
+    // lists, which takes longer than many a search and holds Qt's codec lock all the while:
+    // it is made when the first file needs it. What it answers from the bytes alone with
+    // these settings needs none of it: UTF-8 for ASCII and for valid UTF-8 without a
+    // byte-order mark and without a zero byte (which a Unicode form without its mark holds).
     std::unique_ptr<TE::Encoding::CEncoding> encodings;
     TE::Encoding::FileEncodingDetector detect;
-    const std::shared_future<void> made = std::async(std::launch::async, [&] {
-        encodings = std::make_unique<TE::Encoding::CEncoding>();
-        detect = encodings->MakeFileEncodingDetector();
-    }).share();
+    std::once_flag made;
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
         return [&](const QByteArray &bytes, const QString &path) {
-            made.wait();
+            if (!TE::Encoding::StartsWithByteOrderMark(bytes)
+                && !std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
+                && !TE::Encoding::IsIso2022Jp(bytes)) {
+                const TE::Encoding::EUtf8 reading = TE::Encoding::ReadAsUtf8(bytes);
+                if (reading == TE::Encoding::EUtf8::Ascii
+                    || (reading == TE::Encoding::EUtf8::Valid && bytes.size() > 1))
+                    return QByteArrayLiteral("UTF-8");
+            }
+            std::call_once(made, [&] {
+                encodings = std::make_unique<TE::Encoding::CEncoding>();
+                detect = encodings->MakeFileEncodingDetector();
+            });
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
         };
@@ -201,10 +209,5 @@ int main(int argc, char **argv)
     if (stats)
         PrintMemory();
     std::fflush(stdout);
-    // No file needed the service and it is not made yet: the run is over without it.
-    if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        std::fflush(stderr);
-        _exit(0);
-    }
     return 0;
 }
