@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -465,6 +466,16 @@ EContent ClassifyContent(const char *data, qint64 size)
                                                                         : EContent::Binary;
     }
     return EContent::Text;
+}
+
+QTextCodec *CodecNamed(const QByteArray &name)
+{
+    thread_local std::map<QByteArray, QTextCodec *> named;
+    auto known = named.find(name);
+    if (known == named.end())
+        known
+            = named.emplace(name, name.isEmpty() ? nullptr : QTextCodec::codecForName(name)).first;
+    return known->second;
 }
 
 QByteArray GuessCharsetName(const QByteArray &bytes)

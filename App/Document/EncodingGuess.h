@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+class QTextCodec;
+
 namespace TE {
 namespace Encoding {
 
@@ -89,6 +91,11 @@ constexpr int kDetectorCheck = 4 * 1024;
 constexpr int kDetectorProbe = 64 * 1024;
 constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
+
+// The codec of a name, as QTextCodec::codecForName gives it; null for an empty or unknown
+// name. That lookup goes through every codec's aliases under a lock that all threads
+// share: each thread keeps the few names it has met.
+QTextCodec *CodecNamed(const QByteArray &name);
 
 } // namespace Encoding
 } // namespace TE

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -362,17 +361,8 @@ EByteSearch SearchFileBytes(const QString &name,
                          name);
             if (detected)
                 *detected = found;
-            // Looking a codec up by name locks every thread's lookups: each helper keeps the
-            // few names it has met.
-            thread_local std::map<QByteArray, QTextCodec *> named;
-            auto known = named.find(found);
-            if (known == named.end())
-                known = named
-                            .emplace(found,
-                                     found.isEmpty() ? nullptr : QTextCodec::codecForName(found))
-                            .first;
-            if (known->second)
-                codec = known->second;
+            if (QTextCodec *named = TE::Encoding::CodecNamed(found))
+                codec = named;
         }
         page = CByteCodePage::Of(codec);
         if (!page)
