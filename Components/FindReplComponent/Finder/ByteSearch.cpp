@@ -324,14 +324,45 @@ EByteSearch SearchFileBytes(const QString &name,
     // every encoding read here wherever they stand in the decoded text.
     if (regex && !query.prefix.empty() && !FindNeedle(text, end, query.prefix))
         return EByteSearch::Searched;
+    // The encoding a file in neither ASCII nor UTF-8 is read in, told once: the one detect
+    // names, else windows-1252.
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+    QTextCodec *fileCodec = nullptr;
+    auto told = [&] {
+        if (fileCodec)
+            return fileCodec;
+        fileCodec = cp1252;
+        if (detect) {
+            const QByteArray found
+                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
+                                                 static_cast<int>(size)),
+                         name);
+            if (detected)
+                *detected = found;
+            if (QTextCodec *named = TE::Encoding::CodecNamed(found))
+                fileCodec = named;
+        }
+        return fileCodec;
+    };
+    const CByteCodePage *page = nullptr;
     if (regex) {
         if (std::memchr(text, '\r', static_cast<size_t>(end - text)))
             return EByteSearch::NeedsText;
         if (!Ascii(text, end)) {
-            if (!ValidUtf8(text, end))
-                return EByteSearch::NeedsText;
-            kind = EByteText::Utf8;
-            utf8 = 1;
+            if (ValidUtf8(text, end)) {
+                kind = EByteText::Utf8;
+                utf8 = 1;
+            } else {
+                // A single-byte code page that holds ASCII as itself is read a unit per
+                // byte; other encodings are decoded.
+                if (bom)
+                    return EByteSearch::NeedsText;
+                page = CByteCodePage::Of(told());
+                if (!page || !page->Units() || !page->AsciiAsItself())
+                    return EByteSearch::NeedsText;
+                kind = EByteText::CodePage;
+                utf8 = 0;
+            }
         }
     }
     // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
@@ -345,26 +376,13 @@ EByteSearch SearchFileBytes(const QString &name,
           });
     // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
     // and needle is searched in that code page's bytes (the same bytes for ASCII).
-    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
-    const CByteCodePage *page = nullptr;
     std::string pageNeedle;
     const std::string *searched = &needle;
     enum class EPage { Taken, Absent, NeedsText };
     auto takePage = [&] {
         if (regex || bom)
             return EPage::NeedsText;
-        QTextCodec *codec = cp1252;
-        if (detect) {
-            const QByteArray found
-                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
-                                                 static_cast<int>(size)),
-                         name);
-            if (detected)
-                *detected = found;
-            if (QTextCodec *named = TE::Encoding::CodecNamed(found))
-                codec = named;
-        }
-        page = CByteCodePage::Of(codec);
+        page = CByteCodePage::Of(told());
         if (!page)
             return EPage::NeedsText;
         switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle)
@@ -476,7 +494,15 @@ EByteSearch SearchFileBytes(const QString &name,
             return found;
         }
         const unsigned char *s = nullptr;
-        switch (RegexSearchBytes(query.pattern, query.flags, kind, text, end, from, s, hitEnd)) {
+        switch (RegexSearchBytes(query.pattern,
+                                 query.flags,
+                                 kind,
+                                 text,
+                                 end,
+                                 from,
+                                 s,
+                                 hitEnd,
+                                 page ? page->Units() : nullptr)) {
         case EByteMatch::Found:
             return s;
         case EByteMatch::None:

@@ -60,8 +60,8 @@ EByteSearch SearchFileBytes(const QString &name,
                             long maxHits = -1);
 
 // What a search of the bytes looks for: the find text's bytes, or a regular expression
-// (with the find flags it is compiled with) that runs over the characters of ASCII and
-// valid UTF-8 files without "\r"; other files give NeedsText.
+// (with the find flags it is compiled with) that runs over the characters of ASCII, valid
+// UTF-8 and single-byte code page files without "\r"; other files give NeedsText.
 struct SByteQuery
 {
     std::string needle;

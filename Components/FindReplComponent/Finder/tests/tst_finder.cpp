@@ -1752,6 +1752,11 @@ void TestFinder::longFilesOfOtherEncodingsInOneRun_data()
                                 << QStringList{"a.php" + farLine};
     QTest::newRow("regular expression")
         << "ec+ho" << int(FF_MATCH_CASE | FF_REGEX) << QStringList{"a.php" + farLine};
+    QTest::newRow("regular expression without case")
+        << "EC+HO" << int(FF_REGEX) << QStringList{"a.php" + farLine};
+    QTest::newRow("regular expression of Cyrillic letters")
+        << QString::fromUtf8("\\bП\\w+т\\b") << int(FF_MATCH_CASE | FF_REGEX)
+        << QStringList{"a.php" + farLine};
     QTest::newRow("Cyrillic") << QString::fromUtf8("Привет") << int(FF_MATCH_CASE)
                               << QStringList{"a.php" + farLine};
     // "ヂ" is 0x83 0x61 in Shift_JIS: its trail byte is "a", which is no hit.
