@@ -518,6 +518,8 @@ EByteSearch SearchFileBytes(const QString &name,
         return EByteSearch::NeedsText;
     if (!hit)
         return EByteSearch::Searched;
+    if (query.wholeWord && !regex)
+        return EByteSearch::NeedsText;
 
     // Whether the file is UTF-8 (else windows-1252) matters only once a byte above 0x7F is
     // counted or shown.

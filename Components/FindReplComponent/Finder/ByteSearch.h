@@ -69,6 +69,9 @@ struct SByteQuery
     // as their decoded text would be lowered, and any file without its longest run of
     // printable ASCII (in either case) has no hit; others give NeedsText.
     bool caseless = false;
+    // needle as a whole word: the bytes tell only the files without a hit; a file whose
+    // bytes hold the needle gives NeedsText, to be searched in its text.
+    bool wholeWord = false;
     FindString pattern;
     int flags = 0;
     // The ASCII text every match of pattern begins with, when one is known.

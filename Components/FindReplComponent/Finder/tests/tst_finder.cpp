@@ -1750,6 +1750,10 @@ void TestFinder::longFilesOfOtherEncodingsInOneRun_data()
     QTest::newRow("ASCII without case") << "ECHO" << 0 << QStringList{"a.php" + farLine};
     QTest::newRow("whole word") << "echo" << int(FF_MATCH_CASE | FF_WHOLE_WORD)
                                 << QStringList{"a.php" + farLine};
+    QTest::newRow("whole word without case")
+        << "Echo" << int(FF_WHOLE_WORD) << QStringList{"a.php" + farLine};
+    QTest::newRow("whole word, inside words only")
+        << "ech" << int(FF_MATCH_CASE | FF_WHOLE_WORD) << QStringList{};
     QTest::newRow("regular expression")
         << "ec+ho" << int(FF_MATCH_CASE | FF_REGEX) << QStringList{"a.php" + farLine};
     QTest::newRow("regular expression without case")
