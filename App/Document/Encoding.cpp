@@ -105,18 +105,6 @@ std::wstring NormalPath(const std::wstring &path)
     return normal;
 }
 
-// Looking a codec up by name goes through every codec's aliases under a lock that all
-// threads share: each thread keeps the few names it has met.
-QTextCodec *CodecNamed(const QByteArray &name)
-{
-    thread_local std::map<QByteArray, QTextCodec *> named;
-    auto known = named.find(name);
-    if (known == named.end())
-        known
-            = named.emplace(name, name.isEmpty() ? nullptr : QTextCodec::codecForName(name)).first;
-    return known->second;
-}
-
 QTextCodec *CodecOf(IEnc *encoding)
 {
     return encoding ? CodecNamed(encoding->GetName().toLatin1()) : nullptr;

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -180,6 +181,27 @@ bool IsWesternGuess(const QByteArray &name)
     return name == "ISO-8859-1" || name == "WINDOWS-1252";
 }
 
+// The answers of the detector that a short sample gives as surely as a long one, when
+// two samples agree: the Cyrillic code pages and the multi-byte forms of East Asia,
+// whose letters beyond ASCII fill every block of their texts.
+bool IsEarlyGuess(const QByteArray &name)
+{
+    static const char *const names[] = {"WINDOWS-1251",
+                                        "KOI8-R",
+                                        "IBM866",
+                                        "ISO-8859-5",
+                                        "MAC-CYRILLIC",
+                                        "SHIFT_JIS",
+                                        "EUC-JP",
+                                        "EUC-KR",
+                                        "UHC",
+                                        "GB18030",
+                                        "BIG5",
+                                        "EUC-TW"};
+    return std::any_of(
+        std::begin(names), std::end(names), [&](const char *early) { return name == early; });
+}
+
 } // namespace
 
 bool StartsWithByteOrderMark(const QByteArray &bytes)
@@ -212,12 +234,15 @@ EUtf8 ReadAsUtf8(const QByteArray &bytes)
     if (IsAscii(bytes))
         return EUtf8::Ascii;
     static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
-    // Read a slice at a time: the state carries a sequence cut at a slice's end on.
+    // Read a slice at a time: the state carries a sequence cut at a slice's end on. The
+    // slices grow, so that bytes in another encoding are told after a short first one.
+    constexpr int kFirstSlice = 1 << 12;
     constexpr int kSlice = 1 << 16;
     QTextCodec::ConverterState state;
     qint64 beyondAscii = 0;
-    for (int at = 0; at < bytes.size(); at += kSlice) {
-        const int length = std::min(kSlice, bytes.size() - at);
+    int slice = kFirstSlice;
+    for (int at = 0; at < bytes.size(); at += slice, slice = std::min(slice * 2, kSlice)) {
+        const int length = std::min(slice, bytes.size() - at);
         const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
         beyondAscii
             += std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -254,12 +279,9 @@ bool IsIso2022Jp(const QByteArray &bytes)
     // The escapes that switch to JIS X 0208 (1978, 1983) or JIS X 0212, or to JIS X 0201
     // Roman; a text in it switches at least once.
     static const char *const escapes[] = {"\x1B$@", "\x1B$B", "\x1B$(D", "\x1B(J", "\x1B(I"};
-    if (!bytes.contains('\x1B'))
-        return false;
-    const bool sevenBit = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != 0;
-    });
-    if (!sevenBit)
+    if (!std::memchr(bytes.constData(), 0x1B, size_t(bytes.size()))
+        || !IsAscii(bytes.constData(), bytes.size())
+        || std::memchr(bytes.constData(), 0, size_t(bytes.size())))
         return false;
     return std::any_of(std::begin(escapes), std::end(escapes), [&](const char *escape) {
         return bytes.contains(escape);
@@ -446,6 +468,16 @@ EContent ClassifyContent(const char *data, qint64 size)
     return EContent::Text;
 }
 
+QTextCodec *CodecNamed(const QByteArray &name)
+{
+    thread_local std::map<QByteArray, QTextCodec *> named;
+    auto known = named.find(name);
+    if (known == named.end())
+        known
+            = named.emplace(name, name.isEmpty() ? nullptr : QTextCodec::codecForName(name)).first;
+    return known->second;
+}
+
 QByteArray GuessCharsetName(const QByteArray &bytes)
 {
     // Each thread keeps its detector: making one builds every prober it has.
@@ -460,10 +492,11 @@ QByteArray GuessCharsetName(const QByteArray &bytes)
     } resetOnReturn{detector.get()};
     // What is only ASCII tells the detector nothing it does not learn from the blocks
     // around the other bytes; where those stand past the bound, they are still read.
-    // Returns whether the bytes were read to their end.
+    // Feeding goes on from at, the bound counting from what was fed since the last reset.
+    // Returns whether the bytes were read to their end (-1 when the detector failed).
+    int at = 0;
+    int fed = 0;
     const auto feed = [&](int bound, bool everyBlock) {
-        int fed = 0;
-        int at = 0;
         for (; at < bytes.size() && fed < bound; at += kDetectorBlock) {
             const int length = std::min(kDetectorBlock, bytes.size() - at);
             const char *block = bytes.constData() + at;
@@ -477,18 +510,41 @@ QByteArray GuessCharsetName(const QByteArray &bytes)
         uchardet_data_end(detector.get());
         return at >= bytes.size() ? 1 : 0;
     };
-    const int whole = feed(kDetectorProbe, false);
+    const auto restart = [&](int from) {
+        uchardet_reset(detector.get());
+        at = from;
+        fed = 0;
+    };
+    const auto answer = [&] { return QByteArray(uchardet_get_charset(detector.get())).toUpper(); };
+    // The detector reads slowly: a text whose first kDetectorFirst bytes beyond ASCII and
+    // the kDetectorCheck bytes after them, each read alone, give the same answer of a
+    // script that fills its blocks is taken at that. Any other is read as far as the probe, from
+    // its start (an answer once asked for changes what the detector makes of more bytes).
+    int whole = feed(kDetectorFirst, false);
+    if (whole == 0) {
+        const QByteArray early = answer();
+        bool agreed = false;
+        if (IsEarlyGuess(early)) {
+            restart(at);
+            whole = feed(kDetectorCheck, false);
+            agreed = whole >= 0 && answer() == early;
+        }
+        if (!agreed) {
+            restart(0);
+            whole = feed(kDetectorProbe, false);
+        }
+    }
     if (whole < 0)
         return QByteArray();
     // A detector still unsure of a long text reads it again, once, as far as it ever
     // did: all of its first kDetectorSample bytes. So does one that tells the Western
     // European encodings apart, which takes many more of their few letters beyond ASCII.
     const auto unsure = [&] {
-        const QByteArray first = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+        const QByteArray first = answer();
         return first.isEmpty() || IsWesternGuess(first) || first == "ISO-8859-15";
     };
     if (!whole && unsure()) {
-        uchardet_reset(detector.get());
+        restart(0);
         if (feed(kDetectorSample, true) < 0)
             return QByteArray();
     }

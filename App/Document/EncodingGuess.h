@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+class QTextCodec;
+
 namespace TE {
 namespace Encoding {
 
@@ -78,12 +80,22 @@ const char *BinarySignature(const char *data, qint64 size);
 // The charset name the detector finds most likely for bytes that are not UTF-8, with
 // the Western European family narrowed by the bytes; empty when it finds none. The
 // detector reads the first block and then only the blocks that hold bytes beyond ASCII
-// (or escapes), up to kDetectorProbe bytes; when it is unsure after those (or finds a
-// Western European encoding), it reads the first kDetectorSample bytes again, every block.
+// (or escapes): kDetectorFirst bytes of them, and kDetectorCheck after those, each alone; when
+// both give the same Cyrillic or East Asian encoding, that is the answer. Else it reads
+// from the start again, up to kDetectorProbe bytes; when it is unsure after those (or
+// finds a Western European encoding), it reads the first kDetectorSample bytes again,
+// every block.
 constexpr int kDetectorBlock = 4096;
+constexpr int kDetectorFirst = 8 * 1024;
+constexpr int kDetectorCheck = 4 * 1024;
 constexpr int kDetectorProbe = 64 * 1024;
 constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
+
+// The codec of a name, as QTextCodec::codecForName gives it; null for an empty or unknown
+// name. That lookup goes through every codec's aliases under a lock that all threads
+// share: each thread keeps the few names it has met.
+QTextCodec *CodecNamed(const QByteArray &name);
 
 } // namespace Encoding
 } // namespace TE

@@ -411,6 +411,16 @@ void tst_encoding::guessReadsTheText_data()
     QTest::newRow("Latin-1, longer than the probe") << german.repeated(3000) << "ISO-8859-1";
     QTest::newRow("ISO-8859-15, longer than the probe") << french.repeated(3000) << "ISO-8859-15";
     QTest::newRow("Shift_JIS, longer than the probe") << japanese.repeated(2000) << "SHIFT_JIS";
+    // Told from two short samples that agree.
+    QTest::newRow("KOI8-R, longer than the probe") << russian.repeated(1500) << "KOI8-R";
+    QTest::newRow("EUC-JP, longer than the probe") << japanese.repeated(2000) << "EUC-JP";
+    QTest::newRow("EUC-KR, longer than the probe") << korean.repeated(2000) << "EUC-KR";
+    QTest::newRow("GB18030, longer than the probe") << chinese.repeated(2000) << "GB18030";
+    // Cyrillic in its first blocks and its last ones, pages of ASCII between.
+    QTest::newRow("windows-1251, pages of ASCII between")
+        << russian.repeated(200) + QStringLiteral("$x = 1;\n").repeated(20 * 1024)
+               + russian.repeated(200)
+        << "WINDOWS-1251";
 }
 
 // Bytes that are not UTF-8 read as the text they were made from, without asking anybody,

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -325,14 +324,45 @@ EByteSearch SearchFileBytes(const QString &name,
     // every encoding read here wherever they stand in the decoded text.
     if (regex && !query.prefix.empty() && !FindNeedle(text, end, query.prefix))
         return EByteSearch::Searched;
+    // The encoding a file in neither ASCII nor UTF-8 is read in, told once: the one detect
+    // names, else windows-1252.
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+    QTextCodec *fileCodec = nullptr;
+    auto told = [&] {
+        if (fileCodec)
+            return fileCodec;
+        fileCodec = cp1252;
+        if (detect) {
+            const QByteArray found
+                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
+                                                 static_cast<int>(size)),
+                         name);
+            if (detected)
+                *detected = found;
+            if (QTextCodec *named = TE::Encoding::CodecNamed(found))
+                fileCodec = named;
+        }
+        return fileCodec;
+    };
+    const CByteCodePage *page = nullptr;
     if (regex) {
         if (std::memchr(text, '\r', static_cast<size_t>(end - text)))
             return EByteSearch::NeedsText;
         if (!Ascii(text, end)) {
-            if (!ValidUtf8(text, end))
-                return EByteSearch::NeedsText;
-            kind = EByteText::Utf8;
-            utf8 = 1;
+            if (ValidUtf8(text, end)) {
+                kind = EByteText::Utf8;
+                utf8 = 1;
+            } else {
+                // A single-byte code page that holds ASCII as itself is read a unit per
+                // byte; other encodings are decoded.
+                if (bom)
+                    return EByteSearch::NeedsText;
+                page = CByteCodePage::Of(told());
+                if (!page || !page->Units() || !page->AsciiAsItself())
+                    return EByteSearch::NeedsText;
+                kind = EByteText::CodePage;
+                utf8 = 0;
+            }
         }
     }
     // Characters beyond ASCII are searched as their UTF-8 bytes in valid UTF-8 texts; other
@@ -346,35 +376,13 @@ EByteSearch SearchFileBytes(const QString &name,
           });
     // A file in neither ASCII nor UTF-8 is read in the code page its decoded text would be in,
     // and needle is searched in that code page's bytes (the same bytes for ASCII).
-    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
-    const CByteCodePage *page = nullptr;
     std::string pageNeedle;
     const std::string *searched = &needle;
     enum class EPage { Taken, Absent, NeedsText };
     auto takePage = [&] {
         if (regex || bom)
             return EPage::NeedsText;
-        QTextCodec *codec = cp1252;
-        if (detect) {
-            const QByteArray found
-                = detect(QByteArray::fromRawData(reinterpret_cast<const char *>(begin),
-                                                 static_cast<int>(size)),
-                         name);
-            if (detected)
-                *detected = found;
-            // Looking a codec up by name locks every thread's lookups: each helper keeps the
-            // few names it has met.
-            thread_local std::map<QByteArray, QTextCodec *> named;
-            auto known = named.find(found);
-            if (known == named.end())
-                known = named
-                            .emplace(found,
-                                     found.isEmpty() ? nullptr : QTextCodec::codecForName(found))
-                            .first;
-            if (known->second)
-                codec = known->second;
-        }
-        page = CByteCodePage::Of(codec);
+        page = CByteCodePage::Of(told());
         if (!page)
             return EPage::NeedsText;
         switch (caseless ? page->EncodeLowered(FromUtf8(needle), pageNeedle)
@@ -486,7 +494,15 @@ EByteSearch SearchFileBytes(const QString &name,
             return found;
         }
         const unsigned char *s = nullptr;
-        switch (RegexSearchBytes(query.pattern, query.flags, kind, text, end, from, s, hitEnd)) {
+        switch (RegexSearchBytes(query.pattern,
+                                 query.flags,
+                                 kind,
+                                 text,
+                                 end,
+                                 from,
+                                 s,
+                                 hitEnd,
+                                 page ? page->Units() : nullptr)) {
         case EByteMatch::Found:
             return s;
         case EByteMatch::None:
@@ -502,6 +518,8 @@ EByteSearch SearchFileBytes(const QString &name,
         return EByteSearch::NeedsText;
     if (!hit)
         return EByteSearch::Searched;
+    if (query.wholeWord && !regex)
+        return EByteSearch::NeedsText;
 
     // Whether the file is UTF-8 (else windows-1252) matters only once a byte above 0x7F is
     // counted or shown.

@@ -60,8 +60,8 @@ EByteSearch SearchFileBytes(const QString &name,
                             long maxHits = -1);
 
 // What a search of the bytes looks for: the find text's bytes, or a regular expression
-// (with the find flags it is compiled with) that runs over the characters of ASCII and
-// valid UTF-8 files without "\r"; other files give NeedsText.
+// (with the find flags it is compiled with) that runs over the characters of ASCII, valid
+// UTF-8 and single-byte code page files without "\r"; other files give NeedsText.
 struct SByteQuery
 {
     std::string needle;
@@ -69,6 +69,9 @@ struct SByteQuery
     // as their decoded text would be lowered, and any file without its longest run of
     // printable ASCII (in either case) has no hit; others give NeedsText.
     bool caseless = false;
+    // needle as a whole word: the bytes tell only the files without a hit; a file whose
+    // bytes hold the needle gives NeedsText, to be searched in its text.
+    bool wholeWord = false;
     FindString pattern;
     int flags = 0;
     // The ASCII text every match of pattern begins with, when one is known.

@@ -261,8 +261,10 @@ bool CByteCodePage::Build(bool multiByte)
             return false;
         // Lowered one unit at a time, as a search without case lowers the decoded text.
         m_lowered[0] = 0;
-        for (int b = 1; b < 0x100; ++b)
-            m_lowered[b] = QChar::toLower(expected[b - 1].unicode());
+        for (int b = 1; b < 0x100; ++b) {
+            m_units[b] = expected[b - 1].unicode();
+            m_lowered[b] = QChar::toLower(m_units[b]);
+        }
         for (int b = 0; b < 0x100; ++b) {
             int least = 0;
             while (m_lowered[least] != m_lowered[b])

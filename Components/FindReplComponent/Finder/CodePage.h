@@ -62,6 +62,8 @@ public:
     // the byte of its lowered character; Absent when a lowered character is in no text.
     EEncode EncodeLowered(const FindString &text, std::string &bytes) const;
     const uint8_t *Fold() const { return m_fold; }
+    // Single-byte code pages: the UTF-16 unit each byte decodes to (null for other forms).
+    const unsigned short *Units() const { return m_singleByte ? m_units : nullptr; }
 
     // Walks the characters from p, which starts one, up to to: fewer grows by how many
     // fewer UTF-16 units than bytes they decode to. Returns where the walk ended: to, or past
@@ -105,6 +107,7 @@ private:
     std::vector<uint8_t> m_forms;
     // Single-byte code pages: each byte's character lowered, and the least byte of the same
     // lowered character.
+    ushort m_units[256] = {};
     ushort m_lowered[256] = {};
     uint8_t m_fold[256] = {};
     bool m_supplementaryFour = false; // GB18030's four bytes from 0x90 read as the planes above

@@ -447,7 +447,7 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
         constexpr int kWideProbe = 4096;
         const bool zeros = std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size())) != nullptr;
         const QByteArray name = detect(zeros ? m_bytes.left(kWideProbe) : m_bytes, path);
-        if (QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name))
+        if (QTextCodec *codec = TE::Encoding::CodecNamed(name))
             return Decode(codec);
     }
     // UTF-16 and UTF-32 by their marks, or without one by their units.
@@ -463,11 +463,13 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
         m_pCodec = marked;
     }
     if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {
-        m_pCodec = QTextCodec::codecForName("UTF-8");
+        static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+        m_pCodec = utf8;
         return Loaded;
     }
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
     if (!m_pCodec)
-        m_pCodec = QTextCodec::codecForName("windows-1252");
+        m_pCodec = cp1252;
     const QByteArray body = m_bytes.mid(m_bom.size());
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));

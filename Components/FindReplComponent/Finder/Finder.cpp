@@ -501,11 +501,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const FindString findText = params.findText;
     const int flags = params.flags;
     // A plain search reads the bytes of files that are not open (without case, those of ASCII
-    // files and single-byte code pages).
+    // files and single-byte code pages); for whole words, only the files whose bytes hold the
+    // text are decoded.
     SByteQuery query;
-    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && ByteSearchable(findText)) {
+    if ((flags & FF_REGEX) == 0 && ByteSearchable(findText)) {
         query.needle = ToUtf8(findText);
         query.caseless = (flags & FF_MATCH_CASE) == 0;
+        query.wholeWord = (flags & FF_WHOLE_WORD) != 0;
     }
     // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
     // decoded text, its case and whole-word options included.

@@ -496,6 +496,94 @@ private:
     bool m_low = false;
 };
 
+// The UTF-16 units of the bytes of a single-byte code page, one unit per byte.
+class CCodePageUnits
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = wchar_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const wchar_t *;
+    using reference = wchar_t;
+
+    CCodePageUnits() = default;
+    CCodePageUnits(const unsigned char *p, const unsigned short *units)
+        : m_p(p)
+        , m_pUnits(units)
+    {}
+    const unsigned char *Bytes() const { return m_p; }
+
+    wchar_t operator*() const { return static_cast<wchar_t>(m_pUnits[*m_p]); }
+    wchar_t operator[](difference_type n) const { return static_cast<wchar_t>(m_pUnits[m_p[n]]); }
+    CCodePageUnits &operator++()
+    {
+        ++m_p;
+        return *this;
+    }
+    CCodePageUnits operator++(int)
+    {
+        CCodePageUnits old = *this;
+        ++m_p;
+        return old;
+    }
+    CCodePageUnits &operator--()
+    {
+        --m_p;
+        return *this;
+    }
+    CCodePageUnits operator--(int)
+    {
+        CCodePageUnits old = *this;
+        --m_p;
+        return old;
+    }
+    CCodePageUnits &operator+=(difference_type n)
+    {
+        m_p += n;
+        return *this;
+    }
+    CCodePageUnits &operator-=(difference_type n)
+    {
+        m_p -= n;
+        return *this;
+    }
+    friend CCodePageUnits operator+(CCodePageUnits it, difference_type n) { return it += n; }
+    friend CCodePageUnits operator+(difference_type n, CCodePageUnits it) { return it += n; }
+    friend CCodePageUnits operator-(CCodePageUnits it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p - b.m_p;
+    }
+    friend bool operator==(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p == b.m_p;
+    }
+    friend bool operator!=(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p != b.m_p;
+    }
+    friend bool operator<(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p < b.m_p;
+    }
+    friend bool operator>(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p > b.m_p;
+    }
+    friend bool operator<=(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p <= b.m_p;
+    }
+    friend bool operator>=(const CCodePageUnits &a, const CCodePageUnits &b)
+    {
+        return a.m_p >= b.m_p;
+    }
+
+private:
+    const unsigned char *m_p = nullptr;
+    const unsigned short *m_pUnits = nullptr;
+};
+
 template <class It>
 bool RegexNextIn(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
 {
@@ -632,9 +720,15 @@ std::string RegexLiteralPrefix(const FindString &pattern, int flags)
     return LiteralPrefix(pattern, flags);
 }
 
-EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
-                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
-                            const unsigned char *&matchEnd)
+EByteMatch RegexSearchBytes(const FindString &pattern,
+                            int flags,
+                            EByteText kind,
+                            const unsigned char *begin,
+                            const unsigned char *end,
+                            const unsigned char *from,
+                            const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd,
+                            const unsigned short *pageUnits)
 {
     if (pattern.empty() || from >= end)
         return EByteMatch::None;
@@ -647,9 +741,20 @@ EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind
         return RegexNextBytes(re, compiled.prefix, begin, end, from, same, matchStart, matchEnd) ? EByteMatch::Found
                                                                                                 : EByteMatch::None;
     }
+    if (kind == EByteText::CodePage) {
+        if (!pageUnits)
+            return EByteMatch::None;
+        CCodePageUnits s, e;
+        auto inPage = [pageUnits](const unsigned char *p) { return CCodePageUnits(p, pageUnits); };
+        if (!RegexNextBytes(re, compiled.prefix, begin, end, from, inPage, s, e))
+            return EByteMatch::None;
+        matchStart = s.Bytes();
+        matchEnd = e.Bytes();
+        return EByteMatch::Found;
+    }
     CUtf8Units s, e;
-    auto units = [](const unsigned char *p) { return CUtf8Units(p); };
-    if (!RegexNextBytes(re, compiled.prefix, begin, end, from, units, s, e))
+    auto inUtf8 = [](const unsigned char *p) { return CUtf8Units(p); };
+    if (!RegexNextBytes(re, compiled.prefix, begin, end, from, inUtf8, s, e))
         return EByteMatch::None;
     if (s.Low() || e.Low())
         return EByteMatch::SplitsCharacter;

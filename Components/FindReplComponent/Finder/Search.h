@@ -144,10 +144,10 @@ void Search(CSearchResults &results, const FindString &findText, const FindStrin
             int flags, const FindString *replaceWith = nullptr);
 
 // How a text held as bytes is read for a regular-expression search.
-enum class EByteText
-{
-    Ascii, // every byte is one character of the same value
-    Utf8,  // valid UTF-8, read as the UTF-16 units it decodes to
+enum class EByteText {
+    Ascii,    // every byte is one character of the same value
+    Utf8,     // valid UTF-8, read as the UTF-16 units it decodes to
+    CodePage, // a single-byte code page: every byte is the one unit the table gives it
 };
 
 enum class EByteMatch
@@ -162,10 +162,16 @@ enum class EByteMatch
 // The next match at or after from in the bytes [begin, end), as Search would give it with
 // the same flags (no FF_BACKWARDS) on the decoded text: the same expression over the same
 // characters. begin is where the text starts (for look-behind); matchStart and matchEnd are
-// byte places. Raises what Search raises.
-EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
-                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
-                            const unsigned char *&matchEnd);
+// byte places. pageUnits: for a code page, the unit of each byte. Raises what Search raises.
+EByteMatch RegexSearchBytes(const FindString &pattern,
+                            int flags,
+                            EByteText kind,
+                            const unsigned char *begin,
+                            const unsigned char *end,
+                            const unsigned char *from,
+                            const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd,
+                            const unsigned short *pageUnits = nullptr);
 
 // The ASCII text every match of a regular expression begins with (empty when none is
 // known): a text without it has no match.

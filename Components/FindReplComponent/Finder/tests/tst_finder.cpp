@@ -1,4 +1,5 @@
 #include "App/Document/Encoding.h"
+#include "App/Document/EncodingGuess.h"
 #include "Components/FindReplComponent/Finder/ByteSearch.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "Components/FindReplComponent/Finder/SearchIter.h"
@@ -145,6 +146,8 @@ private slots:
     void replaceAllOpensReplacedFiles();
     void closedFilesInDetectedEncodings_data();
     void closedFilesInDetectedEncodings();
+    void longFilesOfOtherEncodingsInOneRun_data();
+    void longFilesOfOtherEncodingsInOneRun();
     void replaceAllInTheSelection();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
@@ -1733,6 +1736,93 @@ void TestFinder::closedFilesInDetectedEncodings()
     } else {
         QVERIFY(count > 0);
         QCOMPARE(ReadBytes(path), Iconv(replaced, encoding));
+    }
+}
+
+void TestFinder::longFilesOfOtherEncodingsInOneRun_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("hits"); // "name(line):text" of find all, in file order
+    const QString farLine = QString::fromUtf8("(402):echo \"Привет, \" . $имя; // приветствие");
+    QTest::newRow("ASCII with case")
+        << "echo" << int(FF_MATCH_CASE) << QStringList{"a.php" + farLine};
+    QTest::newRow("ASCII without case") << "ECHO" << 0 << QStringList{"a.php" + farLine};
+    QTest::newRow("whole word") << "echo" << int(FF_MATCH_CASE | FF_WHOLE_WORD)
+                                << QStringList{"a.php" + farLine};
+    QTest::newRow("whole word without case")
+        << "Echo" << int(FF_WHOLE_WORD) << QStringList{"a.php" + farLine};
+    QTest::newRow("whole word, inside words only")
+        << "ech" << int(FF_MATCH_CASE | FF_WHOLE_WORD) << QStringList{};
+    QTest::newRow("regular expression")
+        << "ec+ho" << int(FF_MATCH_CASE | FF_REGEX) << QStringList{"a.php" + farLine};
+    QTest::newRow("regular expression without case")
+        << "EC+HO" << int(FF_REGEX) << QStringList{"a.php" + farLine};
+    QTest::newRow("regular expression of Cyrillic letters")
+        << QString::fromUtf8("\\bП\\w+т\\b") << int(FF_MATCH_CASE | FF_REGEX)
+        << QStringList{"a.php" + farLine};
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Привет") << int(FF_MATCH_CASE)
+                              << QStringList{"a.php" + farLine};
+    // "ヂ" is 0x83 0x61 in Shift_JIS: its trail byte is "a", which is no hit.
+    QTest::newRow("a trail byte") << "a" << int(FF_MATCH_CASE)
+                                  << QStringList{QString::fromUtf8("c.php(802):ヂbab ヂ")};
+    QTest::newRow("a trail byte in a word")
+        << "ab" << int(FF_MATCH_CASE) << QStringList{QString::fromUtf8("c.php(802):ヂbab ヂ")};
+    QTest::newRow("nowhere") << "zqxjkvw" << int(FF_MATCH_CASE) << QStringList{};
+}
+
+// Files long enough that their encodings are told from samples of their bytes: a windows-1251
+// file with its one hit near its end, one without a hit, and a Shift_JIS file whose trail
+// bytes are ASCII letters, searched in one run; the hit lines are decoded in their encodings.
+void TestFinder::longFilesOfOtherEncodingsInOneRun()
+{
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QFETCH(QStringList, hits);
+
+    const QString cyrillic
+        = QString::fromUtf8("// Ещё одна строка русского текста, чтобы кодировку было видно.\n")
+              .repeated(400);
+    const QString japanese
+        = QString::fromUtf8("// もう一行、日本語の文章を書いておきます。\n").repeated(800);
+    QTemporaryDir tmp;
+    const struct
+    {
+        const char *name;
+        QString text;
+        const char *encoding;
+        const char *detected;
+    } files[] = {
+        {"a.php",
+         cyrillic + QString::fromUtf8("$имя = 'Мир';\necho \"Привет, \" . $имя; // приветствие\n"),
+         "CP1251",
+         "windows-1251"},
+        {"b.php", cyrillic + cyrillic, "CP1251", "windows-1251"},
+        {"c.php", japanese + QString::fromUtf8("表示\nヂbab ヂ\n"), "SHIFT_JIS", "Shift_JIS"},
+    };
+    TE::Encoding::CEncoding encodings;
+    for (const auto &file : files) {
+        const QString path = tmp.path() + "/" + file.name;
+        const QByteArray bytes = Iconv(file.text, file.encoding);
+        QVERIFY2(bytes.size() > 3 * TE::Encoding::kDetectorFirst, file.name);
+        WriteBytes(path, bytes);
+        QCOMPARE(encodings.GetFileEncoding(path)->GetName(), QString(file.detected));
+    }
+
+    CFinder finder;
+    finder.SetEncodingDetector(ProgramDetection(encodings));
+    for (const int jobs : {1, 4}) {
+        finder.SetReadAhead(jobs);
+        Request(finder, find, flags, tmp.path(), "*.php");
+        const QStringList lines = FindAll(finder);
+        QStringList expected;
+        for (const QString &hit : hits)
+            expected << tmp.path() + "/" + hit;
+        QCOMPARE(lines.mid(1, lines.size() - 2), expected);
+        QCOMPARE(lines.last(),
+                 QString("Total found: %1    Matching files: %2    Total files searched: 3")
+                     .arg(hits.size())
+                     .arg(hits.isEmpty() ? 0 : 1));
     }
 }
 
