@@ -534,7 +534,8 @@ public:
     bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
     void End() override {}
     void Complete() override {}
-    int OnRegion(const SRegion &region) override
+    // Called for every region: the store's growth and the record's making in here.
+    __attribute__((flatten)) int OnRegion(const SRegion &region) override
     {
         if (m_driver.m_pCollect)
             m_driver.m_pCollect->push_back(m_driver.Keep(region, m_driver.m_nCollectLine));
@@ -2778,7 +2779,9 @@ void CParseDriver::RunHandlers(const SDocChange &change)
     RunPass(change);
 }
 
-std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) const
+// The list's growth and the regions' making in here: a whole text's regions are many.
+__attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine,
+                                                                           int lastLine) const
 {
     firstLine = std::max(0, firstLine);
     lastLine = std::min(lastLine, int(m_aLines.size()) - 1);

@@ -328,9 +328,16 @@ private:
     }
     SKeptRegion Keep(const SRegion &region, int line)
     {
-        return KeepAt(CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line),
+        const uint32_t style = StyleNumber(region.m_pKind, region.m_nContext);
+        // Mostly a region within the line: its record made here, the others kept whole.
+        const int startX = region.m_ptStart.x;
+        const unsigned length = unsigned(region.m_ptEnd.x) - unsigned(startX);
+        if (region.m_ptStart.y == line && region.m_ptEnd.y == line && startX >= 0
+            && region.m_ptEnd.x >= startX && length <= UINT16_MAX && style < kWide)
+            return SKeptRegion::Make(uint32_t(startX), uint16_t(length), uint16_t(style));
+        return KeepAt(CTextPoint(startX, region.m_ptStart.y - line),
                       CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line),
-                      StyleNumber(region.m_pKind, region.m_nContext));
+                      style);
     }
     // The kept region's positions (counted from its line) and style.
     SWideRegion Unpack(const SKeptRegion &kept) const

@@ -248,12 +248,17 @@ inline size_t CastLength(std::wstring_view s, size_t pos)
             c = wchar_t(c - L'A' + L'a');
         word[i] = c;
     }
-    static const wchar_t *const kTypes[] = {L"int",  L"integer", L"bool",   L"boolean", L"float", L"double",
-                                            L"real", L"string",  L"binary", L"array",   L"object", L"unset"};
+    // Their lengths known here: a bracket before a name is asked about often.
+    static constexpr std::wstring_view kTypes[] = {L"int",    L"integer", L"bool",   L"boolean",
+                                                   L"float",  L"double",  L"real",   L"string",
+                                                   L"binary", L"array",   L"object", L"unset"};
+    const std::wstring_view name(word, label);
     bool known = false;
-    for (const wchar_t *type : kTypes) {
-        if (std::wstring_view(type) == std::wstring_view(word, label))
+    for (const std::wstring_view type : kTypes) {
+        if (type.size() == label && type == name) {
             known = true;
+            break;
+        }
     }
     if (!known)
         return 0;

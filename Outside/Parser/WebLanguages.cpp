@@ -418,7 +418,7 @@ CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_vi
 {
     const Expect expect = php.m_eExpect;
     php.m_eExpect = Expect::None;
-    if (size_t cast = PhpScan::CastLength(line, x))
+    if (size_t cast = line[x] == L'(' ? PhpScan::CastLength(line, x) : 0)
         return php.Spanning(token, php.T(R::Plain), cast, php.code, true);
     PhpScan::EOp op = PhpScan::EOp::Plain;
     const size_t length = PhpScan::OperatorLength(line, x, op);
@@ -489,7 +489,13 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
         return php.Spanning(token, php.T(R::Number), PhpScan::NumberLength(line, x), php.code, true);
     }
     if (PhpScan::IsLabelStart(c) || (c == L'\\' && PhpScan::QualifiedLength(line, x) > 0)) {
-        size_t length = PhpScan::QualifiedLength(line, x);
+        // The tokenizer's word is php's whole name unless a namespace separator or a
+        // character beyond ASCII (a letter of a name to php) follows it.
+        const size_t end = x + token.m_sText.size();
+        const bool whole = token.GetType() == Word
+                           && (end == line.size()
+                               || (line[end] != L'\\' && static_cast<unsigned>(line[end]) < 0x80));
+        size_t length = whole ? token.m_sText.size() : PhpScan::QualifiedLength(line, x);
         // "namespace\name" is one relative name.
         SLowerWord lower;
         if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace") {
@@ -664,6 +670,12 @@ CPhpStatesSystem::CPhpStatesSystem()
         const size_t size = token.m_sText.size();
         if (php.m_pRestKind == php.T(R::VariableName) && php.m_nRest > 0) {
             // The sigil's region is closed: the name is a region of its own.
+        }
+        if (size >= php.m_nRest && php.m_bRestFlush && !php.m_pPending) {
+            // A region of this token alone (a variable's name): put and closed at once.
+            php.m_nRest = 0;
+            php.Single(token, php.m_pRestKind);
+            return back;
         }
         php.Put(token, php.m_pRestKind);
         if (size >= php.m_nRest) {
