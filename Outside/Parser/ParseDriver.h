@@ -717,7 +717,8 @@ private:
     template<typename Call> static void Guarded(SPassHandler &entry, const char *step, Call &&call);
     // With supplementary, sets it when a line holds a character beyond U+FFFF (the
     // lines then hold it as one unit: the text must be split as units).
-    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr);
+    // feeds: the line feeds the text is known to hold (they take no room in the store).
+    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text

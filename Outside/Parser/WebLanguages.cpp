@@ -352,14 +352,16 @@ ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, st
 
 // A name (with its namespace parts) at the token: its kind by what stands before and
 // after it.
-CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length)
+// word: the name is the tokenizer's word (no namespace separator in it).
+CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length,
+                 bool word)
 {
     const std::wstring_view name = line.substr(x, length);
     const Expect expect = php.m_eExpect;
     php.m_eExpect = Expect::None;
     size_t afterAt = 0;
     const wchar_t after = PhpScan::NextChar(line, x + length, &afterAt);
-    const bool simple = name.find(L'\\') == std::wstring_view::npos;
+    const bool simple = word || name.find(L'\\') == std::wstring_view::npos;
     // Most names are the tokenizer's word as it stands: asked as they are.
     const bool asToken = simple && token.m_sText.size() == length;
     SLowerWord lowerWord;
@@ -503,7 +505,7 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
             if (restLength > 1)
                 length += restLength;
         }
-        return CodeName(php, token, line, x, length);
+        return CodeName(php, token, line, x, length, whole && length == token.m_sText.size());
     }
     return CodeOperator(php, token, line, x);
 }
