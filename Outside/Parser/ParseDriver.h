@@ -366,23 +366,18 @@ private:
     }
     uint32_t StyleNumber(ISynRegion *kind, int context)
     {
-        // Inline: asked for every region, mostly answered by the last one or from its
-        // slot.
-        if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
-            return m_lastKind.number;
+        // Inline: asked for every region, mostly answered from its slot (the kinds of
+        // neighbouring regions differ).
         SKindSlot &slot
             = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
                            >> 56];
-        if (slot.kind == kind && slot.context == context && slot.number) {
-            m_lastKind = slot;
+        if (slot.kind == kind && slot.context == context && slot.number)
             return slot.number;
-        }
         if (!kind && !context)
             return 0;
         slot.kind = kind;
         slot.context = context;
         slot.number = NewStyleNumber(kind, context);
-        m_lastKind = slot;
         return slot.number;
     }
     uint32_t NewStyleNumber(ISynRegion *kind, int context);
@@ -393,7 +388,6 @@ private:
         uint32_t number = 0;
     };
     SKindSlot m_aKindSlots[256];
-    SKindSlot m_lastKind;
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
