@@ -534,7 +534,8 @@ public:
     bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
     void End() override {}
     void Complete() override {}
-    int OnRegion(const SRegion &region) override
+    // Called for every region: the store's growth and the record's making in here.
+    __attribute__((flatten)) int OnRegion(const SRegion &region) override
     {
         if (m_driver.m_pCollect)
             m_driver.m_pCollect->push_back(m_driver.Keep(region, m_driver.m_nCollectLine));
@@ -721,11 +722,13 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 }
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text,
-                                                       bool *supplementary)
+                                                       bool *supplementary,
+                                                       size_t feeds)
 {
     // Room for the text as bytes and a first edit; a line with wider characters makes
-    // more.
-    MakeRoom(text.size() + kEditRoom);
+    // more. A whole text's lines of bytes then fit as the store is kept after it: it
+    // need not be made again to its size.
+    MakeRoom(text.size() - std::min(feeds, text.size()) + kEditRoom);
     std::vector<LinePtr> lines;
     // Room for lines of forty characters on average (code's are mostly shorter): the
     // list grows when they are.
@@ -1076,7 +1079,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
     bool supplementary = false;
-    m_aLines = Split(text, &supplementary);
+    m_aLines = Split(text, &supplementary, lines - 1);
     if (supplementary) {
         // Mostly not: the lines are made again from the text's UTF-16 units.
         FreeLines(m_aLines);
@@ -2778,7 +2781,9 @@ void CParseDriver::RunHandlers(const SDocChange &change)
     RunPass(change);
 }
 
-std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) const
+// The list's growth and the regions' making in here: a whole text's regions are many.
+__attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine,
+                                                                           int lastLine) const
 {
     firstLine = std::max(0, firstLine);
     lastLine = std::min(lastLine, int(m_aLines.size()) - 1);

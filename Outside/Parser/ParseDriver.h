@@ -328,9 +328,16 @@ private:
     }
     SKeptRegion Keep(const SRegion &region, int line)
     {
-        return KeepAt(CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line),
+        const uint32_t style = StyleNumber(region.m_pKind, region.m_nContext);
+        // Mostly a region within the line: its record made here, the others kept whole.
+        const int startX = region.m_ptStart.x;
+        const unsigned length = unsigned(region.m_ptEnd.x) - unsigned(startX);
+        if (region.m_ptStart.y == line && region.m_ptEnd.y == line && startX >= 0
+            && region.m_ptEnd.x >= startX && length <= UINT16_MAX && style < kWide)
+            return SKeptRegion::Make(uint32_t(startX), uint16_t(length), uint16_t(style));
+        return KeepAt(CTextPoint(startX, region.m_ptStart.y - line),
                       CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line),
-                      StyleNumber(region.m_pKind, region.m_nContext));
+                      style);
     }
     // The kept region's positions (counted from its line) and style.
     SWideRegion Unpack(const SKeptRegion &kept) const
@@ -359,23 +366,18 @@ private:
     }
     uint32_t StyleNumber(ISynRegion *kind, int context)
     {
-        // Inline: asked for every region, mostly answered by the last one or from its
-        // slot.
-        if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
-            return m_lastKind.number;
+        // Inline: asked for every region, mostly answered from its slot (the kinds of
+        // neighbouring regions differ).
         SKindSlot &slot
             = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
                            >> 56];
-        if (slot.kind == kind && slot.context == context && slot.number) {
-            m_lastKind = slot;
+        if (slot.kind == kind && slot.context == context && slot.number)
             return slot.number;
-        }
         if (!kind && !context)
             return 0;
         slot.kind = kind;
         slot.context = context;
         slot.number = NewStyleNumber(kind, context);
-        m_lastKind = slot;
         return slot.number;
     }
     uint32_t NewStyleNumber(ISynRegion *kind, int context);
@@ -386,7 +388,6 @@ private:
         uint32_t number = 0;
     };
     SKindSlot m_aKindSlots[256];
-    SKindSlot m_lastKind;
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
@@ -710,7 +711,8 @@ private:
     template<typename Call> static void Guarded(SPassHandler &entry, const char *step, Call &&call);
     // With supplementary, sets it when a line holds a character beyond U+FFFF (the
     // lines then hold it as one unit: the text must be split as units).
-    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr);
+    // feeds: the line feeds the text is known to hold (they take no room in the store).
+    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text

@@ -372,14 +372,21 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
     size_t pos = spaceStart;
     if (pos == 0)
         pos = SkipIndent(text, size);
-    while (pos < size && IsBlank(text[pos]))
-        ++pos;
+    // The indentation holds no carriage return: the blanks after it are looked at as
+    // they are passed.
+    bool returnBefore = false;
+    for (; pos < size; ++pos) {
+        const wchar_t c = text[pos];
+        if (!IsBlank(c))
+            break;
+        returnBefore |= c == L'\r';
+    }
     m_nPos = pos;
     if (pos >= size)
         return EndOfLine(spaceStart);
     // A carriage return may end what the stretch belongs to (a line comment of PHP):
     // the token after one comes cut as usual, for whichever state takes it.
-    if (run && pos > spaceStart && std::find(text + spaceStart, text + pos, L'\r') != text + pos)
+    if (returnBefore)
         run = nullptr;
     if (m_bCurrent) {
         if (const CToken *recognized = Recognize(CTextPoint(int(spaceStart), m_nLine), CTextPoint(int(pos), m_nLine)))

@@ -15,15 +15,34 @@ inline bool IsDigit(wchar_t c)
     return c >= L'0' && c <= L'9';
 }
 
+namespace Detail {
+
+// For each ASCII character: 1 when a name may start with it, 2 when a name may go on
+// with it.
+struct SLabelChars
+{
+    unsigned char of[128] = {};
+    constexpr SLabelChars()
+    {
+        for (int c = 0; c < 128; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            of[c] = static_cast<unsigned char>((letter ? 1 : 0) | (letter || (c >= '0' && c <= '9') ? 2 : 0));
+        }
+    }
+};
+inline constexpr SLabelChars kLabelChars;
+
+} // namespace Detail
+
 // php takes every byte beyond ASCII as a letter of a name.
 inline bool IsLabelStart(wchar_t c)
 {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || static_cast<unsigned>(c) >= 0x80;
+    return static_cast<unsigned>(c) >= 0x80 || (Detail::kLabelChars.of[c] & 1);
 }
 
 inline bool IsLabelChar(wchar_t c)
 {
-    return IsLabelStart(c) || IsDigit(c);
+    return static_cast<unsigned>(c) >= 0x80 || (Detail::kLabelChars.of[c] & 2);
 }
 
 inline bool IsBlank(wchar_t c)
@@ -248,12 +267,17 @@ inline size_t CastLength(std::wstring_view s, size_t pos)
             c = wchar_t(c - L'A' + L'a');
         word[i] = c;
     }
-    static const wchar_t *const kTypes[] = {L"int",  L"integer", L"bool",   L"boolean", L"float", L"double",
-                                            L"real", L"string",  L"binary", L"array",   L"object", L"unset"};
+    // Their lengths known here: a bracket before a name is asked about often.
+    static constexpr std::wstring_view kTypes[] = {L"int",    L"integer", L"bool",   L"boolean",
+                                                   L"float",  L"double",  L"real",   L"string",
+                                                   L"binary", L"array",   L"object", L"unset"};
+    const std::wstring_view name(word, label);
     bool known = false;
-    for (const wchar_t *type : kTypes) {
-        if (std::wstring_view(type) == std::wstring_view(word, label))
+    for (const std::wstring_view type : kTypes) {
+        if (type.size() == label && type == name) {
             known = true;
+            break;
+        }
     }
     if (!known)
         return 0;

@@ -352,14 +352,16 @@ ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, st
 
 // A name (with its namespace parts) at the token: its kind by what stands before and
 // after it.
-CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length)
+// word: the name is the tokenizer's word (no namespace separator in it).
+CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length,
+                 bool word)
 {
     const std::wstring_view name = line.substr(x, length);
     const Expect expect = php.m_eExpect;
     php.m_eExpect = Expect::None;
     size_t afterAt = 0;
     const wchar_t after = PhpScan::NextChar(line, x + length, &afterAt);
-    const bool simple = name.find(L'\\') == std::wstring_view::npos;
+    const bool simple = word || name.find(L'\\') == std::wstring_view::npos;
     // Most names are the tokenizer's word as it stands: asked as they are.
     const bool asToken = simple && token.m_sText.size() == length;
     SLowerWord lowerWord;
@@ -418,7 +420,7 @@ CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_vi
 {
     const Expect expect = php.m_eExpect;
     php.m_eExpect = Expect::None;
-    if (size_t cast = PhpScan::CastLength(line, x))
+    if (size_t cast = line[x] == L'(' ? PhpScan::CastLength(line, x) : 0)
         return php.Spanning(token, php.T(R::Plain), cast, php.code, true);
     PhpScan::EOp op = PhpScan::EOp::Plain;
     const size_t length = PhpScan::OperatorLength(line, x, op);
@@ -489,7 +491,13 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
         return php.Spanning(token, php.T(R::Number), PhpScan::NumberLength(line, x), php.code, true);
     }
     if (PhpScan::IsLabelStart(c) || (c == L'\\' && PhpScan::QualifiedLength(line, x) > 0)) {
-        size_t length = PhpScan::QualifiedLength(line, x);
+        // The tokenizer's word is php's whole name unless a namespace separator or a
+        // character beyond ASCII (a letter of a name to php) follows it.
+        const size_t end = x + token.m_sText.size();
+        const bool whole = token.GetType() == Word
+                           && (end == line.size()
+                               || (line[end] != L'\\' && static_cast<unsigned>(line[end]) < 0x80));
+        size_t length = whole ? token.m_sText.size() : PhpScan::QualifiedLength(line, x);
         // "namespace\name" is one relative name.
         SLowerWord lower;
         if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace") {
@@ -497,7 +505,7 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
             if (restLength > 1)
                 length += restLength;
         }
-        return CodeName(php, token, line, x, length);
+        return CodeName(php, token, line, x, length, whole && length == token.m_sText.size());
     }
     return CodeOperator(php, token, line, x);
 }
@@ -664,6 +672,12 @@ CPhpStatesSystem::CPhpStatesSystem()
         const size_t size = token.m_sText.size();
         if (php.m_pRestKind == php.T(R::VariableName) && php.m_nRest > 0) {
             // The sigil's region is closed: the name is a region of its own.
+        }
+        if (size >= php.m_nRest && php.m_bRestFlush && !php.m_pPending) {
+            // A region of this token alone (a variable's name): put and closed at once.
+            php.m_nRest = 0;
+            php.Single(token, php.m_pRestKind);
+            return back;
         }
         php.Put(token, php.m_pRestKind);
         if (size >= php.m_nRest) {
