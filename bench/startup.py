@@ -17,7 +17,9 @@ trace file.
 The empty program's resident memory is read two seconds after its window showed, each
 start with a fresh user; Geany there is started as bench/memory.py starts it, `geany -i`
 with its defaults and a fresh configuration folder (the timing runs keep
---no-session --no-msgwin). A start that ends before its window shows is tried again,
+--no-session --no-msgwin). Geany's figure depends on the display more than on those
+options: 41 MiB on Xvfb with openbox, 96 MiB under a bare xvfb-run, with or without
+--no-msgwin (Tessel 78 MiB on both). A start that ends before its window shows is tried again,
 and what it left is kept: the tail of its stderr is printed, and its stderr, the
 program's crash log (tessel.log of the user data folder) and its trace are moved to a
 folder "tessel-startup-failure-*" of the temporary folder, named in the output and left
@@ -79,8 +81,10 @@ class PageController
 
 def visible(pid, title):
     """Whether the process shows a window whose title matches title (a regular
-    expression): the main window, not a splash window before it."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", title],
+    expression): the main window, not a splash window before it. xdotool joins its
+    conditions with "or" unless told --all: without it any window of the process, or a
+    window of any process with that title, would count."""
+    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", title],
                          capture_output=True, text=True)
     return out.returncode == 0 and out.stdout.strip() != ""
 
@@ -242,8 +246,9 @@ def main():
         settle.kib = resident_kib(proc.pid)
     empty = {}
     # With no file the main window's title is the program's own name, exactly: the splash
-    # window's "TesselIDE" would otherwise match and be measured instead.
-    for name, empty_title in (("Tessel", "^Tessel IDE$"), ("Geany", "Geany$")):
+    # window's "TesselIDE" would otherwise match and be measured instead. Geany started
+    # with -i says so after its name.
+    for name, empty_title in (("Tessel", "^Tessel IDE$"), ("Geany", "Geany( \\(new instance\\))?$")):
         sizes = []
         for run in range(3):
             user = os.path.join(work, f"empty-{name}-{run}")
