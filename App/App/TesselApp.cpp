@@ -103,6 +103,8 @@ int CTesselApp::StartUp()
 
         if (!m_instanceResolver.Check(arguments()))
             return 0;
+        // The splash window's picture is decoded while the main frame is made.
+        CSplashDlg::ReadAhead(this);
 
         m_pMainFrame = new CMainFrame(this);
         m_docManager.AttachToMainFrame(m_pMainFrame);

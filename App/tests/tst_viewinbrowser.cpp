@@ -40,6 +40,7 @@ private slots:
     void init();
     void menuListsFoundBrowsers();
     void slowDesktopAnswerStillNamesTheDefault();
+    void desktopAnswerGivenLongAgoStillNamesTheDefault();
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
@@ -151,6 +152,30 @@ void tst_viewinbrowser::slowDesktopAnswerStillNamesTheDefault()
                           QStringLiteral("Chromium (Default)"),
                           QStringLiteral("Mozilla Firefox"),
                           QStringLiteral("Mozilla Firefox (virtual host URL)")}));
+}
+
+void tst_viewinbrowser::desktopAnswerGivenLongAgoStillNamesTheDefault()
+{
+    // The desktop answered soon after the window showed, long before the menu opens;
+    // that answer is the one used, it is not asked again.
+    for (const char *name : {"firefox", "chromium"})
+        WriteStub(QLatin1String(name), kRecorder);
+    const QString asked = m_dir->path() + QStringLiteral("/asked");
+    WriteStub(QStringLiteral("xdg-settings"),
+              "#!/bin/sh\necho x >> '" + asked.toUtf8() + "'\necho chromium.desktop\n");
+
+    AppSandbox box;
+    const QJsonObject wait = step(QStringLiteral("wait"), {{QStringLiteral("ms"), 3000}});
+    const SRun run = runSteps(box, {wait, browserMenu(QString())}, {}, {}, {}, Environment());
+    QVERIFY(run.ok);
+    QCOMPARE(strings(resultAt(run, 1).value(QStringLiteral("items"))),
+             QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
+                          QStringLiteral("Chromium (Default)"),
+                          QStringLiteral("Mozilla Firefox"),
+                          QStringLiteral("Mozilla Firefox (virtual host URL)")}));
+    QFile calls(asked);
+    QVERIFY(calls.open(QIODevice::ReadOnly));
+    QCOMPARE(calls.readAll(), QByteArray("x\n"));
 }
 
 void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress_data()
