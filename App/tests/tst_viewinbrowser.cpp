@@ -39,8 +39,8 @@ class tst_viewinbrowser : public QObject
 private slots:
     void init();
     void menuListsFoundBrowsers();
-    void slowDesktopAnswerStillNamesTheDefault();
-    void desktopAnswerGivenLongAgoStillNamesTheDefault();
+    void desktopAnswerNamesTheDefault_data();
+    void desktopAnswerNamesTheDefault();
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
@@ -136,39 +136,38 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
     QCOMPARE(checked, QJsonArray({false, true, false, false, false, false}));
 }
 
-void tst_viewinbrowser::slowDesktopAnswerStillNamesTheDefault()
+void tst_viewinbrowser::desktopAnswerNamesTheDefault_data()
 {
-    // The desktop takes its time to name its browser (asked while the program starts):
-    // its answer, not the first browser installed, is the default.
-    for (const char *name : {"firefox", "chromium"})
-        WriteStub(QLatin1String(name), kRecorder);
-    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho chromium.desktop\n");
+    QTest::addColumn<QByteArray>("answer"); // what the stand-in tool runs before it answers
+    QTest::addColumn<int>("wait");          // ms the program runs before the menu opens
 
-    AppSandbox box;
-    const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, Environment());
-    QVERIFY(run.ok);
-    QCOMPARE(strings(resultAt(run, 0).value(QStringLiteral("items"))),
-             QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
-                          QStringLiteral("Chromium (Default)"),
-                          QStringLiteral("Mozilla Firefox"),
-                          QStringLiteral("Mozilla Firefox (virtual host URL)")}));
+    // The desktop takes its time to name its browser (asked once the window is up).
+    QTest::newRow("slow answer") << QByteArray("/bin/sleep 1\n") << 0;
+    // It answered long before the menu opens.
+    QTest::newRow("answer given long ago") << QByteArray() << 3000;
 }
 
-void tst_viewinbrowser::desktopAnswerGivenLongAgoStillNamesTheDefault()
+void tst_viewinbrowser::desktopAnswerNamesTheDefault()
 {
-    // The desktop answered soon after the window showed, long before the menu opens;
-    // that answer is the one used, it is not asked again.
+    QFETCH(QByteArray, answer);
+    QFETCH(int, wait);
+
+    // Its answer, not the first browser installed, is the default; it is asked once.
     for (const char *name : {"firefox", "chromium"})
         WriteStub(QLatin1String(name), kRecorder);
     const QString asked = m_dir->path() + QStringLiteral("/asked");
     WriteStub(QStringLiteral("xdg-settings"),
-              "#!/bin/sh\necho x >> '" + asked.toUtf8() + "'\necho chromium.desktop\n");
+              "#!/bin/sh\necho x >> '" + asked.toUtf8() + "'\n" + answer
+                  + "echo chromium.desktop\n");
 
     AppSandbox box;
-    const QJsonObject wait = step(QStringLiteral("wait"), {{QStringLiteral("ms"), 3000}});
-    const SRun run = runSteps(box, {wait, browserMenu(QString())}, {}, {}, {}, Environment());
+    QJsonArray steps;
+    if (wait > 0)
+        steps.append(step(QStringLiteral("wait"), {{QStringLiteral("ms"), wait}}));
+    steps.append(browserMenu(QString()));
+    const SRun run = runSteps(box, steps, {}, {}, {}, Environment());
     QVERIFY(run.ok);
-    QCOMPARE(strings(resultAt(run, 1).value(QStringLiteral("items"))),
+    QCOMPARE(strings(resultAt(run, steps.size() - 1).value(QStringLiteral("items"))),
              QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
                           QStringLiteral("Chromium (Default)"),
                           QStringLiteral("Mozilla Firefox"),
