@@ -5,7 +5,6 @@
 #include "Interface/IMenu.h"
 #include "Interface/SDKImpl.h"
 #include "Lib/BrowserStart.h"
-#include "Lib/WindowShown.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -59,11 +58,6 @@ QString PathOf(const char *displayName)
 
 } // namespace
 
-namespace {
-// Set on the early query once it was started.
-const char kAsked[] = "tesselAsked";
-} // namespace
-
 CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
     : m_pFrame(frame)
 {
@@ -71,14 +65,9 @@ CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
         m_fillConnection = m_pFrame->sigFillDSMenu.connect([this](IMenu *menu) { FillMenu(menu); });
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
         if (!tool.isEmpty()) {
-            // Asked once the window is up: the tool is a script that starts a dozen
-            // programs, which would share the processors with the start-up.
             m_pEarlyQuery = std::make_unique<QProcess>();
-            QProcess *query = m_pEarlyQuery.get();
-            TE::Base::RunAfterWindowShown(query, [query, tool] {
-                query->setProperty(kAsked, true);
-                query->start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-            });
+            m_pEarlyQuery->start(tool,
+                                 {QStringLiteral("get"), QStringLiteral("default-web-browser")});
         }
     }
 }
@@ -110,9 +99,8 @@ QString CViewInBrowserManager::DesktopDefaultEntry() const
 {
     if (m_pEarlyQuery) {
         const std::unique_ptr<QProcess> early = std::move(m_pEarlyQuery);
-        // Not started yet (asked before the window showed), or failed to start (the tool
-        // went away): asked below like any later time.
-        if (early->property(kAsked).toBool() && early->error() != QProcess::FailedToStart)
+        // Failed to start (the tool went away): asked again below like any later time.
+        if (early->state() != QProcess::NotRunning || early->error() != QProcess::FailedToStart)
             return AnswerOf(*early);
     }
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
