@@ -3,7 +3,7 @@
 Geany opening the same PHP file, measured the same way (polling the X server for a
 visible window of the started process). Run under a display, e.g.:
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N]
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N] [--tessel PATH]
 
 Needs xdotool and geany (scripts/deps.sh --bench installs them).
 
@@ -199,9 +199,14 @@ def help_loading(trace):
 
 
 def main():
+    global TESSEL, HELP
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--tessel", default=TESSEL,
+                        help="the program to time (another build's bin/Tessel, to compare two)")
     args = parser.parse_args()
+    TESSEL = os.path.abspath(args.tessel)
+    HELP = os.path.join(os.path.dirname(TESSEL), "Data", "ContextHelp")
     for tool in ("xdotool", "geany"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/deps.sh --bench")
