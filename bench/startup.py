@@ -46,6 +46,14 @@ nine help index files present, 1718 KiB):
     program's window), 7 runs each, openbox on Xvfb, load average 15-18: Tessel median
     216 ms (processor 170 ms), Geany 321 ms (250 ms): ratio 0.67, processor 0.68; empty
     program resident 113 MiB, Geany 40 MiB (ratio 2.82).
+    Those "main window" figures were the splash's: xdotool joined --pid and --name with
+    "or", so any window of the process counted. Timed to the window titled with the file
+    (--all), openbox on Xvfb, load average 1, the build before these changes and this one
+    side by side (--tessel), 12 runs each: before 187 ms (processor 290 ms), Geany 199 ms
+    (160 ms), ratio 0.94, processor 1.81; after 189 ms (270 ms), Geany 202 ms (175 ms),
+    ratio 0.93, processor 1.54; the help index files load in 48 ms instead of 78 ms now
+    that their thread starts once the window has painted. Empty program 76 MiB, Geany
+    40 MiB (ratio 1.90) on that display; Geany takes 96 MiB under a bare xvfb-run.
 """
 import argparse
 import os
