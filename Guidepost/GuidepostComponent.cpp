@@ -9,6 +9,7 @@
 #include "Interface/IEditor.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
+#include "Lib/WindowShown.h"
 
 namespace TE {
 namespace DynHelp {
@@ -94,8 +95,13 @@ void CGuidepostComponent::OnEditorAddCtxMenu(TE::SDK::IContextMenu *menu)
 
 void CGuidepostComponent::OnMainFrameLoaded(TE::SDK::IMainFrame *)
 {
-    if (m_pManager)
-        m_pManager->StartLoading(m_pApp, m_pIndex.data(), m_pTree.data());
+    // The help indexes load on a thread once the window is up: their reading allocates
+    // all the while, and the start-up would wait for the heap beside it.
+    if (m_pManager) {
+        TE::Base::RunAfterWindowShown(m_pManager.get(), [this] {
+            m_pManager->StartLoading(m_pApp, m_pIndex.data(), m_pTree.data());
+        });
+    }
 }
 
 void CGuidepostComponent::OnViewCreate(TE::SDK::IView *view)

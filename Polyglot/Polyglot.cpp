@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <exception>
@@ -58,25 +59,44 @@ std::wstring InAppFolder(const std::wstring &appPath, const std::wstring &relati
 // Name -> lexeme file; keys ordered by UTF-16 code units, as QString compares them.
 using LanguageTable = std::map<QString, QString>;
 
+// The <lang> children of the list's <LanguageSupport> root, their name and file. Read
+// with a stream reader: a query engine set up at start-up for two attributes costs more
+// than the whole file. A list that does not parse counts as none.
 void ReadLanguageList(const std::wstring &path, LanguageTable &languages, QStringList &names)
 {
-    std::vector<std::wstring> nameValues;
-    std::vector<std::wstring> fileValues;
-    try {
-        TE::XML::CXmlQueryFile file;
-        file.Open(path, true);
-        file.GetValues(nameValues, L"/LanguageSupport/lang/@name", true);
-        file.GetValues(fileValues, L"/LanguageSupport/lang/@file", true);
-    } catch (const std::exception &) {
-        // No list (or an unreadable one): English only.
+    QFile file(QString::fromStdWString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return; // No list (or an unreadable one): English only.
+    std::vector<QString> nameValues;
+    std::vector<QString> fileValues;
+    QXmlStreamReader reader(&file);
+    int depth = 0;
+    bool inRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1)
+                inRoot = reader.name() == QLatin1String("LanguageSupport");
+            else if (depth == 2 && inRoot && reader.name() == QLatin1String("lang")) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                if (attributes.hasAttribute(QLatin1String("name")))
+                    nameValues.push_back(attributes.value(QLatin1String("name")).toString());
+                if (attributes.hasAttribute(QLatin1String("file")))
+                    fileValues.push_back(attributes.value(QLatin1String("file")).toString());
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
     }
-    for (const std::wstring &name : nameValues)
-        names << QString::fromStdWString(name);
+    if (reader.hasError())
+        return;
+    for (const QString &name : nameValues)
+        names << name;
     if (nameValues.size() != fileValues.size())
         return;
     for (size_t i = 0; i < nameValues.size(); ++i)
-        languages.emplace(QString::fromStdWString(nameValues[i]),
-                          QString::fromStdWString(fileValues[i]));
+        languages.emplace(nameValues[i], fileValues[i]);
 }
 
 // The first line of the hand-over file, read once: the file is deleted in any case.

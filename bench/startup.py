@@ -3,7 +3,7 @@
 Geany opening the same PHP file, measured the same way (polling the X server for a
 visible window of the started process). Run under a display, e.g.:
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N]
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N] [--tessel PATH]
 
 Needs xdotool and geany (scripts/deps.sh --bench installs them).
 
@@ -13,6 +13,17 @@ less. Tessel runs with every help index file of Data/ContextHelp present (they l
 a thread after the window shows); a second series of Tessel starts reads the time the
 loading thread took for all of them, and when it ended after exec, from the program's
 trace file.
+
+The empty program's resident memory is read two seconds after its window showed, each
+start with a fresh user; Geany there is started as bench/memory.py starts it, `geany -i`
+with its defaults and a fresh configuration folder (the timing runs keep
+--no-session --no-msgwin). Geany's figure depends on the display more than on those
+options: 41 MiB on Xvfb with openbox, 96 MiB under a bare xvfb-run, with or without
+--no-msgwin (Tessel 78 MiB on both). A start that ends before its window shows is tried again,
+and what it left is kept: the tail of its stderr is printed, and its stderr, the
+program's crash log (tessel.log of the user data folder) and its trace are moved to a
+folder "tessel-startup-failure-*" of the temporary folder, named in the output and left
+in place when the bench's own folder is deleted.
 
 Figures (Debian 12, Xvfb, 32 processors shared with other builds; 10 runs each, all
 nine help index files present, 1718 KiB):
@@ -35,10 +46,19 @@ nine help index files present, 1718 KiB):
     program's window), 7 runs each, openbox on Xvfb, load average 15-18: Tessel median
     216 ms (processor 170 ms), Geany 321 ms (250 ms): ratio 0.67, processor 0.68; empty
     program resident 113 MiB, Geany 40 MiB (ratio 2.82).
+    Those "main window" figures were the splash's: xdotool joined --pid and --name with
+    "or", so any window of the process counted. Timed to the window titled with the file
+    (--all), openbox on Xvfb, load average 1, the build before these changes and this one
+    side by side (--tessel), 12 runs each: before 187 ms (processor 290 ms), Geany 199 ms
+    (160 ms), ratio 0.94, processor 1.81; after 189 ms (270 ms), Geany 202 ms (175 ms),
+    ratio 0.93, processor 1.54; the help index files load in 48 ms instead of 78 ms now
+    that their thread starts once the window has painted. Empty program 76 MiB, Geany
+    40 MiB (ratio 1.90) on that display; Geany takes 96 MiB under a bare xvfb-run.
 """
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -69,8 +89,10 @@ class PageController
 
 def visible(pid, title):
     """Whether the process shows a window whose title matches title (a regular
-    expression): the main window, not a splash window before it."""
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", title],
+    expression): the main window, not a splash window before it. xdotool joins its
+    conditions with "or" unless told --all: without it any window of the process, or a
+    window of any process with that title, would count."""
+    out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", title],
                          capture_output=True, text=True)
     return out.returncode == 0 and out.stdout.strip() != ""
 
@@ -90,6 +112,37 @@ def cpu_seconds(pid):
     return sum(int(v) for v in fields[11:15]) / TICK
 
 
+def keep_evidence(cmd, env, returncode, errors):
+    """A start that ended before its window: its stderr (the tail printed) and the
+    program's crash log and trace are copied to a folder of their own that the bench
+    leaves in place; returns the words saying what happened and where they are kept."""
+    errors.seek(0)
+    text = errors.read().decode(errors="replace")
+    kept = tempfile.mkdtemp(prefix="tessel-startup-failure-")
+    with open(os.path.join(kept, "stderr.txt"), "w") as f:
+        f.write(text)
+    how = f"exited with {returncode}"
+    if returncode < 0:
+        try:
+            how = f"ended by {signal.Signals(-returncode).name}"
+        except ValueError:
+            pass
+    # The crash handler appends to the user data folder's log, the trace to its file;
+    # both are moved, so that a later failure's copy holds only its own report.
+    logs = {"tessel.log": os.path.join(env.get("XDG_DATA_HOME", ""), "Tessel", "TesselIDE", "tessel.log"),
+            "trace.txt": env.get("TESSEL_TRACE_FILE", "")}
+    found = []
+    for name, path in logs.items():
+        if path and os.path.isfile(path):
+            shutil.move(path, os.path.join(kept, name))
+            found.append(name)
+    tail = "\n".join(text.strip().splitlines()[-20:]) or "(nothing on stderr)"
+    where = f"{kept} ({', '.join(['stderr.txt'] + found)})"
+    if "tessel.log" not in found and os.path.basename(cmd[0]) == "Tessel":
+        where += "; the program wrote no crash log"
+    return f"{cmd[0]} {how} before showing its window; stderr's last lines:\n{tail}\nkept in {where}"
+
+
 def time_to_window(cmd, env, title, timeout=30.0, after=None):
     """Seconds from exec to a visible window titled title, and the processor seconds used
     by then. after(proc, start) runs once the window shows, before the program is ended."""
@@ -106,9 +159,7 @@ def time_to_window(cmd, env, title, timeout=30.0, after=None):
                     after(proc, start)
                 return shown, cpu
             if proc.poll() is not None:
-                errors.seek(0)
-                text = errors.read().decode(errors="replace").strip()
-                raise RuntimeError(f"{cmd[0]} exited with {proc.returncode} before showing: {text}")
+                raise RuntimeError(keep_evidence(cmd, env, proc.returncode, errors))
             time.sleep(0.002)
         raise RuntimeError(f"{cmd[0]} showed no window in {timeout} s")
     finally:
@@ -121,12 +172,16 @@ def time_to_window(cmd, env, title, timeout=30.0, after=None):
         errors.close()
 
 
+FAILURES = []
+
+
 def timed_start(cmd, env, title):
     """time_to_window, tried again (at most twice) when the program failed to start."""
     for attempt in range(3):
         try:
             return time_to_window(cmd, env, title)
         except RuntimeError as error:
+            FAILURES.append(str(error))
             print(f"start failed, tried again: {error}", file=sys.stderr)
             if attempt == 2:
                 raise
@@ -152,9 +207,14 @@ def help_loading(trace):
 
 
 def main():
+    global TESSEL, HELP
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--tessel", default=TESSEL,
+                        help="the program to time (another build's bin/Tessel, to compare two)")
     args = parser.parse_args()
+    TESSEL = os.path.abspath(args.tessel)
+    HELP = os.path.join(os.path.dirname(TESSEL), "Data", "ContextHelp")
     for tool in ("xdotool", "geany"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/deps.sh --bench")
@@ -191,18 +251,28 @@ def main():
         results["Geany"].append(timed_start(geany, env, title))
 
     # Resident memory of the empty program, two seconds after its window showed (the
-    # work deferred past the window is done by then).
+    # work deferred past the window is done by then), each start with a fresh user.
+    # Geany is measured as bench/memory.py measures it: `geany -i` with its defaults
+    # (the message window too) and a fresh configuration folder.
     def settle(proc, start):
         time.sleep(2)
         settle.kib = resident_kib(proc.pid)
     empty = {}
     # With no file the main window's title is the program's own name, exactly: the splash
-    # window's "TesselIDE" would otherwise match and be measured instead.
-    for name, cmd, empty_title in (("Tessel", [TESSEL], "^Tessel IDE$"),
-                                   ("Geany", geany[:-1], "Geany$")):
+    # window's "TesselIDE" would otherwise match and be measured instead. Geany started
+    # with -i says so after its name.
+    for name, empty_title in (("Tessel", "^Tessel IDE$"), ("Geany", "Geany( \\(new instance\\))?$")):
         sizes = []
-        for _ in range(3):
-            time_to_window(cmd, env, empty_title, after=settle)
+        for run in range(3):
+            user = os.path.join(work, f"empty-{name}-{run}")
+            fresh = dict(env,
+                         XDG_CONFIG_HOME=os.path.join(user, "config"),
+                         XDG_DATA_HOME=os.path.join(user, "data"),
+                         XDG_CACHE_HOME=os.path.join(user, "cache"),
+                         HOME=os.path.join(user, "home"))
+            os.makedirs(fresh["HOME"], exist_ok=True)
+            cmd = [TESSEL] if name == "Tessel" else ["geany", "-i", "--config", os.path.join(user, "geany")]
+            time_to_window(cmd, fresh, empty_title, after=settle)
             sizes.append(settle.kib)
         empty[name] = statistics.median(sizes)
 
@@ -243,6 +313,10 @@ def main():
               f"(median of {len(loading)})")
     else:
         print("help index files: the loading thread reported nothing")
+    if FAILURES:
+        print(f"{len(FAILURES)} start(s) failed and were tried again:")
+        for failure in FAILURES:
+            print("  " + failure.replace("\n", "\n  "))
 
 
 if __name__ == "__main__":

@@ -59,6 +59,8 @@ struct CrashState
 };
 
 CrashState *g_state = nullptr;
+// The last fatal Qt message, quoted by the report of the abort that follows it.
+char g_fatalMessage[1024];
 // Thread id of the thread writing a report, 0 while none is.
 std::atomic<long> g_reportingThread{0};
 void *g_frames[kMaxFrames];
@@ -433,6 +435,10 @@ void WriteReport(uintptr_t address,
         log << "\n\n!!" << (fault ? fault : "USER EXEPTION") << "!!\n\n";
     }
     WriteStack(address, exactAddress, trampoline);
+    if (g_fatalMessage[0]) {
+        CLogStep log;
+        log << "\nFatal message: " << g_fatalMessage << "\n";
+    }
     // Written before any box is shown: a box may never come back.
     if (exceptionText) {
         CLogStep log;
@@ -582,6 +588,16 @@ const char *GetBuildText()
         return std::string(text);
     }();
     return text.c_str();
+}
+
+void QuietMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg)
+        return;
+    const QByteArray text = message.toLocal8Bit();
+    std::strncpy(g_fatalMessage, text.constData(), sizeof g_fatalMessage - 1);
+    g_fatalMessage[sizeof g_fatalMessage - 1] = '\0';
+    std::fprintf(stderr, "%s\n", text.constData());
 }
 
 std::wstring GetCrashLogPath()

@@ -16,6 +16,9 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <future>
+#include <mutex>
+
 // The pictures of the splash, about and wizard windows are compiled into the program's
 // static core library, whose resources load only when asked for.
 static void LoadArtwork()
@@ -159,6 +162,51 @@ QPixmap Picture(const QString &path)
     return QPixmap::fromImage(QImage(path));
 }
 
+bool IsLargeSplash(IApplication *app)
+{
+    return app && app->GetScaleFactor() > 1.0f;
+}
+
+QString BackgroundFor(bool large)
+{
+    return large ? QStringLiteral(":/res/splash_ide.png")
+                 : QStringLiteral(":/res/splash_ide_small.png");
+}
+
+// The background read ahead: its path and the image the thread gives.
+struct SReadAhead
+{
+    std::mutex mutex;
+    QString path;
+    std::future<QImage> image;
+};
+
+SReadAhead &ReadAheadState()
+{
+    static SReadAhead state;
+    return state;
+}
+
+// The picture read ahead for path, when it was; else read now.
+QPixmap TakeBackground(const QString &path)
+{
+    SReadAhead &state = ReadAheadState();
+    std::future<QImage> image;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.path == path && state.image.valid())
+            image = std::move(state.image);
+        state.path.clear();
+        state.image = std::future<QImage>();
+    }
+    if (!image.valid())
+        return Picture(path);
+    QImage read = image.get();
+    if (read.isNull())
+        return Picture(path);
+    return QPixmap::fromImage(std::move(read));
+}
+
 } // namespace
 
 void CSplashButton::SetImages(const QString &hover,
@@ -251,7 +299,7 @@ CSplashDlg::CSplashDlg(IApplication *app)
 {
     InitArtworkResources();
     m_nValid = 10;
-    m_bLarge = app && app->GetScaleFactor() > 1.0f;
+    m_bLarge = IsLargeSplash(app);
     m_pQuitButton = new CQuitButton(this);
     m_pWebLink = new CSplashLink(this, WebSiteAddress(app));
     m_pWebLink->SetRect(QRect(53, 158, 100, 13));
@@ -262,11 +310,25 @@ CSplashDlg::CSplashDlg(IApplication *app)
     ApplyGeometry();
     // Still a window of its own (a dialog) when it gets a parent.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    m_sBackground = m_bLarge ? QStringLiteral(":/res/splash_ide.png")
-                             : QStringLiteral(":/res/splash_ide_small.png");
-    m_background = Picture(m_sBackground);
+    m_sBackground = BackgroundFor(m_bLarge);
+    m_background = TakeBackground(m_sBackground);
     PlaceLinks();
     setMouseTracking(true);
+}
+
+void CSplashDlg::ReadAhead(IApplication *app)
+{
+    InitArtworkResources();
+    const QString path = BackgroundFor(IsLargeSplash(app));
+    SReadAhead &state = ReadAheadState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.image.valid())
+        return;
+    state.path = path;
+    // An image, not a pixmap: only the GUI thread makes pixmaps. The thread converts it
+    // to the 32-bit form a pixmap of the screen keeps, so that making one is a copy.
+    state.image = std::async(std::launch::async,
+                             [path] { return QImage(path).convertToFormat(QImage::Format_RGB32); });
 }
 
 CSplashDlg::~CSplashDlg()

@@ -106,6 +106,11 @@ public:
     explicit CSplashDlg(TE::SDK::IApplication *app);
     ~CSplashDlg() override;
 
+    // Starts reading the background picture the window will show on a thread of its
+    // own, while start-up goes on; the window takes it when it is made. Without it the
+    // window reads the picture itself.
+    static void ReadAhead(TE::SDK::IApplication *app);
+
     // Shows the window above the others and lets it paint; answers 1.
     int Show();
 

@@ -8,6 +8,7 @@
 #include "App/App/TERegistryManager.h"
 #include "App/MainFrame/DocBarManager.h"
 #include "App/MainFrame/MainFrm.h"
+#include "Clipvault/SMComponent.h"
 #include "Components/FindReplComponent/FindReplCmp.h"
 #include "Components/StdComponent/RSSReader.h"
 #include "Components/StdComponent/StdComponent.h"
@@ -17,6 +18,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/Trace.h"
+#include "Lib/WindowShown.h"
 #include "Linter/CAComponent.h"
 #include "Outside/Dirview/Dirview.h"
 #include "Outside/Editor/Editor.h"
@@ -25,7 +27,6 @@
 #include "Outside/Stepper/StepperComponent.h"
 #include "Polyglot/Polyglot.h"
 #include "Portfolio/PortfolioComponent.h"
-#include "Clipvault/SMComponent.h"
 #include "nativedlg/FileWriter.h"
 
 #include "TesselVersion.h"
@@ -102,9 +103,14 @@ int CTesselApp::StartUp()
 
         if (!m_instanceResolver.Check(arguments()))
             return 0;
+        // The splash window's picture is decoded while the main frame is made.
+        CSplashDlg::ReadAhead(this);
 
         m_pMainFrame = new CMainFrame(this);
         m_docManager.AttachToMainFrame(m_pMainFrame);
+        // What the components and plug-ins put off until the window shows waits for its
+        // first paint, not only for the event loop: the window goes out first.
+        TE::Base::WaitForWindow(m_pMainFrame);
         auto splash = std::make_unique<CSplashDlg>(this);
         splash->Show();
         Trace(QStringLiteral("splash shown"));

@@ -1,3 +1,4 @@
+#include "App/App/CrashHandler.h"
 #include "App/App/TEStyle.h"
 #include "App/App/TesselApp.h"
 
@@ -9,13 +10,9 @@
 #include <memory>
 #include <vector>
 
-namespace {
-void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    qInstallMessageHandler(discardMessage);
+    qInstallMessageHandler(QuietMessageHandler);
     // Every thread that parses a copy of a document (background checks, project files)
     // would take a heap arena of its own, and what those parses leave between live
     // blocks stays resident in each: with many documents open, a few arenas shared by

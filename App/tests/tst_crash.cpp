@@ -269,6 +269,7 @@ private slots:
     void timeRowFollowsTheZone_data();
     void timeRowFollowsTheZone();
     void crashInPlugin();
+    void fatalQtMessageIsTold();
     void numberToWString_data();
     void numberToWString();
     void textConversions();
@@ -452,6 +453,24 @@ void tst_Crash::timeRowFollowsTheZone()
     QCOMPARE(reports.size(), 1);
     QVERIFY2(run.stamps.contains(reports.first().stamp),
              qPrintable(reports.first().stamp + QStringLiteral(" not in ") + QStringList(run.stamps.values()).join(QLatin1Char(' '))));
+}
+
+// Qt aborts after a fatal message; the program's handler, which hides the others, lets
+// its words reach stderr and the report of that abort.
+void tst_Crash::fatalQtMessageIsTold()
+{
+    const QString logPath = m_dir->path() + QStringLiteral("/data/tessel.log");
+    const ProbeRun run = runProbe(QStringLiteral("qfatal"), logPath);
+    QCOMPARE(run.status, QProcess::CrashExit);
+    QCOMPARE(run.code, SIGABRT);
+    QVERIFY2(run.stderrText.contains("probe fatal message 7"), run.stderrText.constData());
+    QVERIFY2(!run.stderrText.contains("probe warning"), run.stderrText.constData());
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QCOMPARE(text.count("crash on address"), 1);
+    QVERIFY2(text.contains("\nFatal message: probe fatal message 7\n"),
+             text.right(400).constData());
 }
 
 void tst_Crash::crashInPlugin()

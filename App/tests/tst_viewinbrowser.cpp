@@ -39,7 +39,8 @@ class tst_viewinbrowser : public QObject
 private slots:
     void init();
     void menuListsFoundBrowsers();
-    void slowDesktopAnswerStillNamesTheDefault();
+    void desktopAnswerNamesTheDefault_data();
+    void desktopAnswerNamesTheDefault();
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
@@ -135,22 +136,45 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
     QCOMPARE(checked, QJsonArray({false, true, false, false, false, false}));
 }
 
-void tst_viewinbrowser::slowDesktopAnswerStillNamesTheDefault()
+void tst_viewinbrowser::desktopAnswerNamesTheDefault_data()
 {
-    // The desktop takes its time to name its browser (asked while the program starts):
-    // its answer, not the first browser installed, is the default.
+    QTest::addColumn<QByteArray>("answer"); // what the stand-in tool runs before it answers
+    QTest::addColumn<int>("wait");          // ms the program runs before the menu opens
+
+    // The desktop takes its time to name its browser (asked once the window is up).
+    QTest::newRow("slow answer") << QByteArray("/bin/sleep 1\n") << 0;
+    // It answered long before the menu opens.
+    QTest::newRow("answer given long ago") << QByteArray() << 3000;
+}
+
+void tst_viewinbrowser::desktopAnswerNamesTheDefault()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, wait);
+
+    // Its answer, not the first browser installed, is the default; it is asked once.
     for (const char *name : {"firefox", "chromium"})
         WriteStub(QLatin1String(name), kRecorder);
-    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho chromium.desktop\n");
+    const QString asked = m_dir->path() + QStringLiteral("/asked");
+    WriteStub(QStringLiteral("xdg-settings"),
+              "#!/bin/sh\necho x >> '" + asked.toUtf8() + "'\n" + answer
+                  + "echo chromium.desktop\n");
 
     AppSandbox box;
-    const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, Environment());
+    QJsonArray steps;
+    if (wait > 0)
+        steps.append(step(QStringLiteral("wait"), {{QStringLiteral("ms"), wait}}));
+    steps.append(browserMenu(QString()));
+    const SRun run = runSteps(box, steps, {}, {}, {}, Environment());
     QVERIFY(run.ok);
-    QCOMPARE(strings(resultAt(run, 0).value(QStringLiteral("items"))),
+    QCOMPARE(strings(resultAt(run, steps.size() - 1).value(QStringLiteral("items"))),
              QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
                           QStringLiteral("Chromium (Default)"),
                           QStringLiteral("Mozilla Firefox"),
                           QStringLiteral("Mozilla Firefox (virtual host URL)")}));
+    QFile calls(asked);
+    QVERIFY(calls.open(QIODevice::ReadOnly));
+    QCOMPARE(calls.readAll(), QByteArray("x\n"));
 }
 
 void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress_data()

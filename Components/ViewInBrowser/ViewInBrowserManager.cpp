@@ -66,7 +66,8 @@ CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
         if (!tool.isEmpty()) {
             m_pEarlyQuery = std::make_unique<QProcess>();
-            m_pEarlyQuery->start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+            m_pEarlyQuery->start(tool,
+                                 {QStringLiteral("get"), QStringLiteral("default-web-browser")});
         }
     }
 }
@@ -84,7 +85,10 @@ namespace {
 // The entry the finished query printed, empty when it failed or took too long.
 QString AnswerOf(QProcess &process)
 {
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    // An answer that came already (the event loop saw the tool end) is read as it stands:
+    // waiting for a process that has ended answers false.
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished(1000);
         return {};

@@ -1,10 +1,10 @@
 #include "PluginLib/Framework/DeferredData.h"
 
 #include "Lib/Trace.h"
+#include "Lib/WindowShown.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
 namespace TE {
 namespace PluginLib {
@@ -32,7 +32,7 @@ void CDeferredData::Schedule()
     if (m_pContext)
         return;
     m_pContext = std::make_unique<QObject>();
-    QTimer::singleShot(0, m_pContext.get(), [this] { Ensure(); });
+    Base::RunAfterWindowShown(m_pContext.get(), [this] { Ensure(); });
 }
 
 void CDeferredData::Ensure()
@@ -45,7 +45,11 @@ void CDeferredData::Ensure()
         const std::function<void()> load = m_loads[m_nDone++];
         load();
     }
-    m_pContext.reset();
+    // The scheduled turn, if it is still to come, is left out. On another thread than
+    // its context's it only finds the data loaded: an object is deleted on its own
+    // thread, which may be delivering that very turn.
+    if (m_pContext && m_pContext->thread() == QThread::currentThread())
+        m_pContext.reset();
     if (!m_sName.isEmpty())
         Base::Trace(m_sName + QStringLiteral(": data loaded"));
 }

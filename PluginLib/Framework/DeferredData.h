@@ -1,8 +1,8 @@
 #pragma once
 // The data a plug-in reads from its files (completion lists, keyword lists, API
-// catalogues), read once: on the first turn of the event loop after Schedule, which is
-// after the main window has shown, or at the first Ensure before that, whichever comes
-// first. Whatever reads the data calls Ensure first, so that nothing a user sees
+// catalogues), read once: on a turn of the event loop after Schedule once the main
+// window has shown (Base::RunAfterWindowShown), or at the first Ensure before that,
+// whichever comes first. Whatever reads the data calls Ensure first, so that nothing a user sees
 // depends on which came first.
 
 #include <QObject>

@@ -8,11 +8,11 @@
 #include "Interface/IPortfolio.h"
 
 #include "Lib/Trace.h"
+#include "Lib/WindowShown.h"
 
 #include <QDir>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -36,11 +36,11 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
-    // The data waits until the window is up (the first turn of the event loop) or until
-    // a document takes the handlers that read it, whichever comes first.
+    // The data waits until the window is up (a turn of the event loop after its first
+    // paint) or until a document takes the handlers that read it, whichever comes first.
     if (!m_bDataLoaded && !m_traits.dataLoaders.empty()) {
         m_pDeferral = std::make_unique<QObject>();
-        QTimer::singleShot(0, m_pDeferral.get(), [this] { LoadData(); });
+        Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
     }
     const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
     const bool framework = !m_traits.frameworkFolder.empty();

@@ -90,6 +90,11 @@ PROBE_FRAME int Run(const char *mode)
         Throw();
     else if (!std::strcmp(mode, "thread"))
         std::thread([] { g_sink = NullWrite(2); }).join();
+    else if (!std::strcmp(mode, "qfatal")) {
+        qInstallMessageHandler(QuietMessageHandler);
+        qWarning("probe warning");
+        qFatal("probe fatal message %d", 7);
+    }
     g_sink = result;
     return 0;
 }

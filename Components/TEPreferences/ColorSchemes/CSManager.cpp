@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <set>
@@ -158,6 +159,46 @@ void CCSManager::LoadSchemes()
         SelectScheme(selected);
 }
 
+namespace {
+
+// The name of each <scheme> below the file's <root> and its text (all the text inside it),
+// read with a stream reader: a query engine set up at start-up for this costs more than
+// the whole file. A file that does not parse gives none; one that cannot be opened throws.
+void ReadFactorySchemes(const std::wstring &path,
+                        std::vector<std::wstring> &names,
+                        std::vector<std::wstring> &texts)
+{
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw TE::XML::CXmlError(L"Cannot open xml file", __LINE__, "CSManager");
+    std::vector<std::wstring> foundNames;
+    std::vector<std::wstring> foundTexts;
+    QXmlStreamReader reader(&file);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("root")) {
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("scheme")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(QLatin1String("name")))
+                foundNames.push_back(
+                    attributes.value(QLatin1String("name")).toString().toStdWString());
+            foundTexts.push_back(
+                reader.readElementText(QXmlStreamReader::IncludeChildElements).toStdWString());
+        }
+    }
+    // The rest of the file must parse too.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return;
+    names = std::move(foundNames);
+    texts = std::move(foundTexts);
+}
+
+} // namespace
+
 void CCSManager::LoadDefaults()
 {
     if (!m_pApp || m_pApp->GetAppPath().empty())
@@ -165,12 +206,9 @@ void CCSManager::LoadDefaults()
     const std::wstring path = m_pApp->GetAppPath() + L"Data/ColorSchemes/default.xml";
     std::vector<CSchemeValues> records;
     try {
-        TE::XML::CXmlQueryFile file;
-        file.Open(path, true);
         std::vector<std::wstring> names;
         std::vector<std::wstring> texts;
-        file.GetValues(names, L"/root/scheme/@name", true);
-        file.GetValues(texts, L"/root/scheme", true);
+        ReadFactorySchemes(path, names, texts);
         const size_t count = std::min(names.size(), texts.size());
         for (size_t i = 0; i < count; ++i) {
             CSchemeValues record;
