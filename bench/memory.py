@@ -18,8 +18,10 @@ empty program and against its size. A folder given with --corpus is filled only 
 does not exist yet or when the fetch script made it: any other folder is refused and
 left as it is.
 
-Runs under the current display, or starts its own under xvfb-run when there is none.
-Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
+Runs under the current display, or starts its own under xvfb-run when there is none,
+with openbox on it: without a window manager Geany holds about 50 MiB more (96 MiB empty
+against 41 MiB), which is not what it holds on a desktop.
+Needs geany, Xvfb and openbox (scripts/deps.sh --bench installs them); the PHP code base is the
 Debian package the parser tests fetch (scripts/fetch-php-corpus.sh), fetched when missing.
 Where the memory goes: run the program under heaptrack (also installed by --bench) with
 the same files and read its peak consumers (heaptrack_print --print-peaks).
@@ -252,8 +254,13 @@ def main():
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
             sys.exit("no DISPLAY and no xvfb-run: run scripts/deps.sh --bench")
+        os.environ["TESSEL_MEMBENCH_OWN_DISPLAY"] = "1"
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
                                sys.executable] + sys.argv)
+    manager = None
+    if os.environ.get("TESSEL_MEMBENCH_OWN_DISPLAY") and shutil.which("openbox"):
+        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
     if not os.access(TESSEL, os.X_OK):
         sys.exit(f"{TESSEL} is missing: build first (scripts/build.sh)")
     if not args.tessel_only and not shutil.which("geany"):
@@ -274,6 +281,9 @@ def main():
             results.append((label, rows, singles))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+        if manager:
+            manager.terminate()
+            manager.wait()
 
     for label, rows, singles in results:
         report(label, rows, singles, args.tessel_only)
