@@ -100,23 +100,19 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 items.notify_one();
     };
 
-    // Helpers are started by the producer as items wait that those started cannot take at
+    // Helpers are started by the producer while more items wait than those started take at
     // once: a short run starts few of them. It alone adds to the list, which is read once it
     // has ended.
-    std::atomic<int> startingHelpers{0};
     std::vector<std::thread> helperThreads;
     std::function<void()> helperLoop;
     auto startHelpers = [&] {
         while (static_cast<int>(helperThreads.size()) < helpers) {
             const size_t unclaimed = produced.load() - claimed.load();
-            const auto free = static_cast<size_t>(idleHelpers.load() + startingHelpers.load());
-            if (unclaimed <= free * kClaimAtOnce)
+            if (unclaimed <= helperThreads.size() * kClaimAtOnce)
                 return;
-            ++startingHelpers;
             try {
                 helperThreads.emplace_back(helperLoop);
             } catch (...) {
-                --startingHelpers;
                 // Without a helper the run cannot go on; with some, it goes on with them.
                 if (helperThreads.empty())
                     fail(std::current_exception());
@@ -190,7 +186,6 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         }
     };
     helperLoop = [&] {
-        --startingHelpers;
         for (;;) {
             size_t first = 0, count = 0;
             if (!claim(first, count)) {
