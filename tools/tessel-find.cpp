@@ -172,15 +172,15 @@ int main(int argc, char **argv)
     // settings: UTF-8 by default, no remembered files). The service opens every codec it
     // lists, which takes longer than many a search and holds Qt's codec lock all the while:
     // it is made when the first file needs it. What it answers from the bytes alone with
-    // these settings needs none of it: UTF-8 for ASCII and for valid UTF-8 without a
-    // byte-order mark and without a zero byte (which a Unicode form without its mark holds).
+    // these settings needs none of it: UTF-8 for ASCII and for valid UTF-8 (with or without
+    // the UTF-8 mark; the other marks are no UTF-8) that hold no zero byte (which a Unicode
+    // form without its mark holds) and no ISO-2022-JP escapes.
     std::unique_ptr<TE::Encoding::CEncoding> encodings;
     TE::Encoding::FileEncodingDetector detect;
     std::once_flag made;
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
         return [&](const QByteArray &bytes, const QString &path) {
-            if (!TE::Encoding::StartsWithByteOrderMark(bytes)
-                && !std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
+            if (!std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
                 && !TE::Encoding::IsIso2022Jp(bytes)) {
                 const TE::Encoding::EUtf8 reading = TE::Encoding::ReadAsUtf8(bytes);
                 if (reading == TE::Encoding::EUtf8::Ascii

@@ -181,6 +181,9 @@ inline std::vector<SFile> OddTexts()
     files.push_back(Wide(QStringLiteral("utf32le-bom.txt"), Lines(scripts[1][1]), "UTF-32LE",
                          QByteArray("\xFF\xFE\0\0", 4)));
     files.push_back(Wide(QStringLiteral("utf32be.txt"), Lines(scripts[0][1]), "UTF-32BE", QByteArray()));
+    files.push_back({QStringLiteral("utf8-bom.txt"),
+                     QByteArray("\xEF\xBB\xBF") + Lines(scripts[0][1]).toUtf8(), false, "UTF-8",
+                     QByteArray("\xEF\xBB\xBF")});
     files.push_back({QStringLiteral("one-zero.txt"),
                      QByteArray("first needle line\nwith a zero byte \0 and a needle\nlast line\n", 60), false,
                      "UTF-8", {}});

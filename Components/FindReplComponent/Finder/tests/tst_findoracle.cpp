@@ -457,9 +457,9 @@ void TestFindOracle::encodingsLikeGrep_data()
                                   << QStringList{"--case", "--regex"} << QStringList{"-P"};
 }
 
-// Texts in UTF-8, UTF-16 (with and without a mark), windows-1251, Shift_JIS, EUC-KR and
-// GB18030, the hits next to and among multi-byte characters: the hits of grep on their
-// UTF-8 copies.
+// Texts in UTF-8, UTF-16 (with and without a mark), windows-1251, Shift_JIS, ISO-2022-JP
+// (seven-bit bytes: ASCII to a reader that does not see its escapes), EUC-KR and GB18030,
+// the hits next to and among multi-byte characters: the hits of grep on their UTF-8 copies.
 void TestFindOracle::encodingsLikeGrep()
 {
     QFETCH(QString, pattern);
@@ -487,7 +487,7 @@ void TestFindOracle::encodingsLikeGrep()
                                "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀 恆bab\n";
     const std::vector<SText> texts = {
         {"russian", russian, {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251"}},
-        {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS"}},
+        {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS", "ISO-2022-JP"}},
         {"korean", korean, {"UTF-8", "UTF-16BE", "EUC-KR"}},
         {"chinese", chinese, {"UTF-8", "GB18030"}},
     };
