@@ -496,6 +496,7 @@ void tst_EditingProgram::firstWindowGivesTheDocumentsTheScreen()
     QVERIFY2(bottom > window.height() * 0.18 && bottom < window.height() * 0.32, qPrintable(report));
 
     // The window the user left comes back.
+    QCOMPARE(rect("resized").size(), QSize(1100, 700));
     const SRun second = runSteps(box, {step(QStringLiteral("layout"))}, {}, {}, {}, server.Environment());
     QVERIFY2(second.ok, second.stderrText.constData());
     const QJsonArray again = resultAt(second, 0).value(QStringLiteral("geometry")).toArray();

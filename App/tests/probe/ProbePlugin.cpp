@@ -2589,11 +2589,35 @@ private:
             // "resize" [width, height]: the user resizes the window afterwards.
             const QJsonArray resize = step.value(QStringLiteral("resize")).toArray();
             if (resize.size() == 2) {
-                window->resize(resize.at(0).toInt(), resize.at(1).toInt());
+                // A window manager still placing a window just mapped may answer the size
+                // it placed after this request and take it back: ask again until the size
+                // has held for a while.
+                const QSize wanted(resize.at(0).toInt(), resize.at(1).toInt());
+                window->resize(wanted);
                 QElapsedTimer resized;
                 resized.start();
-                while (window->size() != QSize(resize.at(0).toInt(), resize.at(1).toInt()) && resized.elapsed() < 5000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QElapsedTimer asked;
+                asked.start();
+                QElapsedTimer right;
+                bool isRight = false;
+                while (resized.elapsed() < 5000) {
+                    QEventLoop pause;
+                    QTimer::singleShot(20, &pause, &QEventLoop::quit);
+                    pause.exec();
+                    if (window->size() != wanted) {
+                        isRight = false;
+                        if (asked.elapsed() > 200) {
+                            window->resize(wanted);
+                            asked.restart();
+                        }
+                    } else if (!isRight) {
+                        isRight = true;
+                        right.start();
+                    } else if (right.elapsed() > 400) {
+                        break;
+                    }
+                }
+                result[QStringLiteral("resized")] = rect(window->geometry());
             }
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
