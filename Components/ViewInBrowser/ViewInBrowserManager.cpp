@@ -6,6 +6,7 @@
 #include "Interface/SDKImpl.h"
 #include "Lib/BrowserStart.h"
 #include "Lib/Exceptions.h"
+#include "Lib/WindowShown.h"
 #include "Polyglot/Polyglot.h"
 
 #include <QAction>
@@ -131,8 +132,15 @@ CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
         if (error == QProcess::FailedToStart)
             OnQueryEnded();
     });
+    query->setProgram(tool);
+    query->setArguments({QStringLiteral("get"), QStringLiteral("default-web-browser")});
+}
+
+void CViewInBrowserManager::StartQuery()
+{
+    QProcess *query = m_pQuery.get();
     QTimer::singleShot(kQueryLimitMs, query, [query] { query->kill(); });
-    query->start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+    query->start();
 }
 
 CViewInBrowserManager::~CViewInBrowserManager()
@@ -216,6 +224,10 @@ void CViewInBrowserManager::FillMenu(IMenu *menu)
     }
     m_bFilled = true;
     Arrange();
+    // The tool is a shell script that takes a processor for a while: the window shows
+    // first.
+    if (m_pQuery)
+        TE::Base::RunAfterWindowShown(m_pQuery.get(), [this] { StartQuery(); });
 }
 
 void CViewInBrowserManager::Arrange()

@@ -47,6 +47,7 @@ private:
     };
 
     void FillMenu(TE::SDK::IMenu *menu);
+    void StartQuery();
     void OnQueryEnded();
     // The desktop's entry as known now: its answer of this run, else the one it gave on
     // an earlier run.
@@ -58,8 +59,8 @@ private:
     // them, those it has show their new browser.
     void Arrange();
 
-    // Asked of the desktop when the frame is made; its answer comes in through the event
-    // loop and rearranges the menu if it names another default than the one shown.
+    // Asked of the desktop once the window has shown; its answer comes in through the
+    // event loop and rearranges the menu if it names another default than the one shown.
     std::unique_ptr<QProcess> m_pQuery;
     TE::SDK::IMainFrame *m_pFrame = nullptr;
     bool m_bQueryEnded = false;
