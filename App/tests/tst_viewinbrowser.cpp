@@ -172,8 +172,11 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
 // and the hotkeys follow the desktop's choice.
 void tst_viewinbrowser::windowDoesNotWaitForTheDesktop()
 {
+    // Each start adds its lines.
+    QByteArray appender(kRecorder);
+    appender.replace("} > ", "} >> ");
     for (const char *name : {"firefox", "chromium"})
-        WriteStub(QLatin1String(name), kRecorder);
+        WriteStub(QLatin1String(name), appender);
     WriteStub(QStringLiteral("xdg-settings"),
               "#!/bin/sh\n/bin/sleep 3\necho 'desktop answered' >> \"$TESSEL_TRACE_FILE\"\necho "
               "chromium.desktop\n");
@@ -211,11 +214,13 @@ void tst_viewinbrowser::windowDoesNotWaitForTheDesktop()
     const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     const QStringList once{QStringLiteral("1"), url};
     QCOMPARE(ArgumentsOf(QStringLiteral("chromium")), once);
-    QFile firefox(m_sOut + QStringLiteral("/firefox.args"));
-    QVERIFY(firefox.open(QIODevice::ReadOnly));
-    // Both runs of Firefox wrote the same lines, the second over the first.
-    QCOMPARE(QString::fromUtf8(firefox.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             once);
+    QStringList firefox;
+    QElapsedTimer waited;
+    waited.start();
+    while ((firefox = ArgumentsOf(QStringLiteral("firefox"))).size() < 4
+           && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    QCOMPARE(firefox, once + once);
 }
 
 void tst_viewinbrowser::desktopAnswerNamesTheDefault_data()
