@@ -68,6 +68,8 @@ private slots:
     void windowDoesNotWaitForTheDesktop();
     void desktopAnswerNamesTheDefault_data();
     void desktopAnswerNamesTheDefault();
+    void desktopNamesAnotherBrowser_data();
+    void desktopNamesAnotherBrowser();
     void rememberedAnswerFillsTheMenuAtOnce_data();
     void rememberedAnswerFillsTheMenuAtOnce();
     void noAnswerLeavesTheFirstBrowser_data();
@@ -258,6 +260,65 @@ void tst_viewinbrowser::desktopAnswerNamesTheDefault()
     QFile calls(asked);
     QVERIFY(calls.open(QIODevice::ReadOnly));
     QCOMPARE(calls.readAll(), QByteArray("x\n"));
+}
+
+// The desktop's browser is none of the known ones: its commands are added when it answers,
+// at the top, and the hotkeys of the places go on as before.
+void tst_viewinbrowser::desktopNamesAnotherBrowser_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("shortcuts");
+
+    QTest::newRow("beside known ones")
+        << QStringList{QStringLiteral("firefox"), QStringLiteral("chromium")}
+        << QStringList{QStringLiteral("vivaldi (virtual host URL) (Default)"),
+                       QStringLiteral("vivaldi (Default)"),
+                       QStringLiteral("Mozilla Firefox"),
+                       QStringLiteral("Mozilla Firefox (virtual host URL)"),
+                       QStringLiteral("Chromium"),
+                       QStringLiteral("Chromium (virtual host URL)")}
+        << QStringList{QStringLiteral("Alt+F2"),
+                       QStringLiteral("F2"),
+                       QStringLiteral("Ctrl+F6"),
+                       QStringLiteral("Alt+F6"),
+                       QStringLiteral("Ctrl+F7"),
+                       QStringLiteral("Alt+F7")};
+    QTest::newRow("the only one") << QStringList()
+                                  << QStringList{QStringLiteral(
+                                                     "vivaldi (virtual host URL) (Default)"),
+                                                 QStringLiteral("vivaldi (Default)")}
+                                  << QStringList{QStringLiteral("Alt+F2"), QStringLiteral("F2")};
+}
+
+void tst_viewinbrowser::desktopNamesAnotherBrowser()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, shortcuts);
+    for (const QString &name : installed + QStringList{QStringLiteral("vivaldi")})
+        WriteStub(name, kRecorder);
+    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho vivaldi.desktop\n");
+    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, "<p>x</p>\n"));
+
+    AppSandbox box;
+    const SRun run = runSteps(box,
+                              {open(path, QStringLiteral("p")),
+                               browserMenu(QString(), QStringLiteral("vivaldi (Default)")),
+                               keys(QStringLiteral("F2"))},
+                              {},
+                              {},
+                              {},
+                              Environment());
+    QVERIFY(run.ok);
+    const QJsonObject menu = resultAt(run, 1);
+    QCOMPARE(strings(menu.value(QStringLiteral("items"))), items);
+    QCOMPARE(strings(menu.value(QStringLiteral("shortcuts"))), shortcuts);
+    QCOMPARE(
+        ArgumentsOf(QStringLiteral("vivaldi")),
+        QStringList({QStringLiteral("1"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
 }
 
 // The desktop's answer of the last run fills the menu before this run's answer comes, when
