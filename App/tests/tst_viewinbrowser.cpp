@@ -21,14 +21,40 @@ QJsonObject keys(const QString &sequence)
     return step(QStringLiteral("keys"), {{QStringLiteral("keys"), sequence}});
 }
 
-QJsonObject browserMenu(const QString &text)
+QJsonObject browserMenu(const QString &text, const QString &until = QString())
 {
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("menu"), QStringLiteral("View")},
-                 {QStringLiteral("sub"), QStringLiteral("&View In Browser")},
-                 {QStringLiteral("text"), text},
-                 {QStringLiteral("force"), true}});
+    QJsonObject menu = step(QStringLiteral("menu"),
+                            {{QStringLiteral("menu"), QStringLiteral("View")},
+                             {QStringLiteral("sub"), QStringLiteral("&View In Browser")},
+                             {QStringLiteral("text"), text},
+                             {QStringLiteral("force"), true}});
+    // Waits for the entry first: the desktop's answer comes in while the program runs.
+    if (!until.isEmpty())
+        menu.insert(QStringLiteral("until"), until);
+    return menu;
 }
+
+// The sub-menu with Firefox and Chromium installed, the one or the other the default.
+QStringList firefoxFirst()
+{
+    return {QStringLiteral("Mozilla Firefox (virtual host URL) (Default)"),
+            QStringLiteral("Mozilla Firefox (Default)"),
+            QStringLiteral("Chromium"),
+            QStringLiteral("Chromium (virtual host URL)")};
+}
+
+QStringList chromiumFirst()
+{
+    return {QStringLiteral("Chromium (virtual host URL) (Default)"),
+            QStringLiteral("Chromium (Default)"),
+            QStringLiteral("Mozilla Firefox"),
+            QStringLiteral("Mozilla Firefox (virtual host URL)")};
+}
+
+const QStringList kTwoBrowserKeys = {QStringLiteral("Alt+F2"),
+                                     QStringLiteral("F2"),
+                                     QStringLiteral("Ctrl+F6"),
+                                     QStringLiteral("Alt+F6")};
 
 } // namespace
 
@@ -39,8 +65,15 @@ class tst_viewinbrowser : public QObject
 private slots:
     void init();
     void menuListsFoundBrowsers();
+    void windowDoesNotWaitForTheDesktop();
     void desktopAnswerNamesTheDefault_data();
     void desktopAnswerNamesTheDefault();
+    void desktopNamesAnotherBrowser_data();
+    void desktopNamesAnotherBrowser();
+    void rememberedAnswerFillsTheMenuAtOnce_data();
+    void rememberedAnswerFillsTheMenuAtOnce();
+    void noAnswerLeavesTheFirstBrowser_data();
+    void noAnswerLeavesTheFirstBrowser();
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
@@ -136,12 +169,67 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
     QCOMPARE(checked, QJsonArray({false, true, false, false, false, false}));
 }
 
+// The desktop takes 3 s to name its browser: the window and the menu do not wait for it.
+// Until it answers the first browser found is the default; then the menu, its check mark
+// and the hotkeys follow the desktop's choice.
+void tst_viewinbrowser::windowDoesNotWaitForTheDesktop()
+{
+    // Each start adds its lines.
+    QByteArray appender(kRecorder);
+    appender.replace("} > ", "} >> ");
+    for (const char *name : {"firefox", "chromium"})
+        WriteStub(QLatin1String(name), appender);
+    WriteStub(QStringLiteral("xdg-settings"),
+              "#!/bin/sh\n/bin/sleep 3\necho 'desktop answered' >> \"$TESSEL_TRACE_FILE\"\necho "
+              "chromium.desktop\n");
+    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, "<p>x</p>\n"));
+
+    AppSandbox box;
+    const SRun run = runSteps(box,
+                              {open(path, QStringLiteral("p")),
+                               browserMenu(QString()),
+                               keys(QStringLiteral("F2")),
+                               browserMenu(QString(), QStringLiteral("Chromium (Default)")),
+                               keys(QStringLiteral("Ctrl+F6")),
+                               keys(QStringLiteral("F2"))},
+                              {},
+                              {},
+                              {},
+                              Environment());
+    QVERIFY(run.ok);
+    const int started = int(run.trace.indexOf(QStringLiteral("started")));
+    const int answered = int(run.trace.indexOf(QStringLiteral("desktop answered")));
+    QVERIFY2(started >= 0 && answered > started, qPrintable(run.trace.join(QLatin1Char('\n'))));
+
+    const QJsonObject before = resultAt(run, 1);
+    QCOMPARE(strings(before.value(QStringLiteral("items"))), firefoxFirst());
+    QCOMPARE(strings(before.value(QStringLiteral("shortcuts"))), kTwoBrowserKeys);
+    const QJsonObject after = resultAt(run, 3);
+    QCOMPARE(strings(after.value(QStringLiteral("items"))), chromiumFirst());
+    QCOMPARE(strings(after.value(QStringLiteral("shortcuts"))), kTwoBrowserKeys);
+    QCOMPARE(after.value(QStringLiteral("checked")).toArray(),
+             QJsonArray({false, true, false, false}));
+
+    // F2 went to Firefox before the answer, to Chromium after it; Ctrl+F6 is Firefox's now.
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    const QStringList once{QStringLiteral("1"), url};
+    QCOMPARE(ArgumentsOf(QStringLiteral("chromium")), once);
+    QStringList firefox;
+    QElapsedTimer waited;
+    waited.start();
+    while ((firefox = ArgumentsOf(QStringLiteral("firefox"))).size() < 4
+           && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    QCOMPARE(firefox, once + once);
+}
+
 void tst_viewinbrowser::desktopAnswerNamesTheDefault_data()
 {
     QTest::addColumn<QByteArray>("answer"); // what the stand-in tool runs before it answers
     QTest::addColumn<int>("wait");          // ms the program runs before the menu opens
 
-    // The desktop takes its time to name its browser (asked once the window is up).
     QTest::newRow("slow answer") << QByteArray("/bin/sleep 1\n") << 0;
     // It answered long before the menu opens.
     QTest::newRow("answer given long ago") << QByteArray() << 3000;
@@ -164,17 +252,151 @@ void tst_viewinbrowser::desktopAnswerNamesTheDefault()
     QJsonArray steps;
     if (wait > 0)
         steps.append(step(QStringLiteral("wait"), {{QStringLiteral("ms"), wait}}));
-    steps.append(browserMenu(QString()));
+    steps.append(browserMenu(QString(), QStringLiteral("Chromium (Default)")));
     const SRun run = runSteps(box, steps, {}, {}, {}, Environment());
     QVERIFY(run.ok);
     QCOMPARE(strings(resultAt(run, steps.size() - 1).value(QStringLiteral("items"))),
-             QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
-                          QStringLiteral("Chromium (Default)"),
-                          QStringLiteral("Mozilla Firefox"),
-                          QStringLiteral("Mozilla Firefox (virtual host URL)")}));
+             chromiumFirst());
     QFile calls(asked);
     QVERIFY(calls.open(QIODevice::ReadOnly));
     QCOMPARE(calls.readAll(), QByteArray("x\n"));
+}
+
+// The desktop's browser is none of the known ones: its commands are added when it answers,
+// at the top, and the hotkeys of the places go on as before.
+void tst_viewinbrowser::desktopNamesAnotherBrowser_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("shortcuts");
+
+    QTest::newRow("beside known ones")
+        << QStringList{QStringLiteral("firefox"), QStringLiteral("chromium")}
+        << QStringList{QStringLiteral("vivaldi (virtual host URL) (Default)"),
+                       QStringLiteral("vivaldi (Default)"),
+                       QStringLiteral("Mozilla Firefox"),
+                       QStringLiteral("Mozilla Firefox (virtual host URL)"),
+                       QStringLiteral("Chromium"),
+                       QStringLiteral("Chromium (virtual host URL)")}
+        << QStringList{QStringLiteral("Alt+F2"),
+                       QStringLiteral("F2"),
+                       QStringLiteral("Ctrl+F6"),
+                       QStringLiteral("Alt+F6"),
+                       QStringLiteral("Ctrl+F7"),
+                       QStringLiteral("Alt+F7")};
+    QTest::newRow("the only one") << QStringList()
+                                  << QStringList{QStringLiteral(
+                                                     "vivaldi (virtual host URL) (Default)"),
+                                                 QStringLiteral("vivaldi (Default)")}
+                                  << QStringList{QStringLiteral("Alt+F2"), QStringLiteral("F2")};
+}
+
+void tst_viewinbrowser::desktopNamesAnotherBrowser()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, shortcuts);
+    for (const QString &name : installed + QStringList{QStringLiteral("vivaldi")})
+        WriteStub(name, kRecorder);
+    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho vivaldi.desktop\n");
+    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, "<p>x</p>\n"));
+
+    AppSandbox box;
+    const SRun run = runSteps(box,
+                              {open(path, QStringLiteral("p")),
+                               browserMenu(QString(), QStringLiteral("vivaldi (Default)")),
+                               keys(QStringLiteral("F2"))},
+                              {},
+                              {},
+                              {},
+                              Environment());
+    QVERIFY(run.ok);
+    const QJsonObject menu = resultAt(run, 1);
+    QCOMPARE(strings(menu.value(QStringLiteral("items"))), items);
+    QCOMPARE(strings(menu.value(QStringLiteral("shortcuts"))), shortcuts);
+    QCOMPARE(
+        ArgumentsOf(QStringLiteral("vivaldi")),
+        QStringList({QStringLiteral("1"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}));
+}
+
+// The desktop's answer of the last run fills the menu before this run's answer comes, when
+// the browser it names is still installed.
+void tst_viewinbrowser::rememberedAnswerFillsTheMenuAtOnce_data()
+{
+    QTest::addColumn<bool>("stillInstalled");
+    QTest::newRow("still installed") << true;
+    QTest::newRow("no longer installed") << false;
+}
+
+void tst_viewinbrowser::rememberedAnswerFillsTheMenuAtOnce()
+{
+    QFETCH(bool, stillInstalled);
+    for (const char *name : {"firefox", "chromium"})
+        WriteStub(QLatin1String(name), kRecorder);
+    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\necho chromium.desktop\n");
+    AppSandbox box;
+    const SRun first = runSteps(box,
+                                {browserMenu(QString(), QStringLiteral("Chromium (Default)"))},
+                                {},
+                                {},
+                                {},
+                                Environment());
+    QVERIFY(first.ok);
+    QCOMPARE(strings(resultAt(first, 0).value(QStringLiteral("items"))), chromiumFirst());
+
+    // This time the desktop is too slow to answer while the program runs.
+    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 5\necho chromium.desktop\n");
+    if (!stillInstalled)
+        QVERIFY(QFile::remove(m_sBin + QStringLiteral("/chromium")));
+    const SRun second = runSteps(box, {browserMenu(QString())}, {}, {}, {}, Environment());
+    QVERIFY(second.ok);
+    const QJsonObject menu = resultAt(second, 0);
+    if (stillInstalled) {
+        QCOMPARE(strings(menu.value(QStringLiteral("items"))), chromiumFirst());
+        QCOMPARE(strings(menu.value(QStringLiteral("shortcuts"))), kTwoBrowserKeys);
+    } else {
+        QCOMPARE(strings(menu.value(QStringLiteral("items"))),
+                 QStringList({QStringLiteral("Mozilla Firefox (virtual host URL) (Default)"),
+                              QStringLiteral("Mozilla Firefox (Default)")}));
+    }
+}
+
+// Without an answer the first browser found stays the default.
+void tst_viewinbrowser::noAnswerLeavesTheFirstBrowser_data()
+{
+    QTest::addColumn<QByteArray>("tool"); // the stand-in xdg-settings; empty: none at all
+    QTest::newRow("no xdg-settings") << QByteArray();
+    QTest::newRow("fails") << QByteArray("#!/bin/sh\necho chromium.desktop\nexit 3\n");
+    QTest::newRow("says nothing") << QByteArray("#!/bin/sh\necho\n");
+    QTest::newRow("names a browser not installed")
+        << QByteArray("#!/bin/sh\necho vivaldi.desktop\n");
+    QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n");
+}
+
+void tst_viewinbrowser::noAnswerLeavesTheFirstBrowser()
+{
+    QFETCH(QByteArray, tool);
+    for (const char *name : {"firefox", "chromium"})
+        WriteStub(QLatin1String(name), kRecorder);
+    if (tool.isEmpty())
+        QVERIFY(QFile::remove(m_sBin + QStringLiteral("/xdg-settings")));
+    else
+        WriteStub(QStringLiteral("xdg-settings"), tool);
+    AppSandbox box;
+    // The tool has long ended when the menu opens.
+    const SRun run = runSteps(
+        box,
+        {step(QStringLiteral("wait"), {{QStringLiteral("ms"), 1500}}), browserMenu(QString())},
+        {},
+        {},
+        {},
+        Environment());
+    QVERIFY(run.ok);
+    const QJsonObject menu = resultAt(run, 1);
+    QCOMPARE(strings(menu.value(QStringLiteral("items"))), firefoxFirst());
+    QCOMPARE(strings(menu.value(QStringLiteral("shortcuts"))), kTwoBrowserKeys);
 }
 
 void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress_data()

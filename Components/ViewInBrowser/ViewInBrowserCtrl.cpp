@@ -27,66 +27,91 @@ const int kFileKeys[] = {Qt::Key_F2, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
 const int kHttpKeys[] = {Qt::Key_F2, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9};
 } // namespace
 
-CViewInBrowserCtrl::CViewInBrowserCtrl(const QString &browserPath,
-                                       const QString &displayName,
-                                       bool isDefault,
-                                       int hotKeyIndex)
-    : CEmptyCmd((displayName + (isDefault ? QStringLiteral(" (Default)") : QString())).toStdWString())
-    , m_sBrowserPath(browserPath)
-    , m_bDefault(isDefault)
-    , m_nHotKeyIndex(hotKeyIndex)
+CViewInBrowserCtrl::CViewInBrowserCtrl(BrowserPlaces places, int place)
+    : m_pPlaces(std::move(places))
+    , m_nPlace(place)
 {}
 
-const int *CViewInBrowserCtrl::HotKeyTable(int &count) const
+const SBrowserEntry *CViewInBrowserCtrl::Browser() const
 {
-    count = int(std::size(kFileKeys));
-    return kFileKeys;
+    if (!m_pPlaces || m_nPlace < 0 || m_nPlace >= int(m_pPlaces->size()))
+        return nullptr;
+    return &(*m_pPlaces)[size_t(m_nPlace)];
+}
+
+QString CViewInBrowserCtrl::TextFor(const SBrowserEntry &browser, int place, bool http)
+{
+    QString text = browser.sDisplayName;
+    if (http)
+        text += QStringLiteral(" (virtual host URL)");
+    if (place == 0)
+        text += QStringLiteral(" (Default)");
+    return text;
+}
+
+std::wstring CViewInBrowserCtrl::GetText()
+{
+    const SBrowserEntry *browser = Browser();
+    return browser ? TextFor(*browser, m_nPlace, IsHttp()).toStdWString() : std::wstring();
 }
 
 HotKeys CViewInBrowserCtrl::GetDefaultHotKeys()
 {
-    int count = 0;
-    const int *keys = HotKeyTable(count);
-    if (m_nHotKeyIndex < 0 || m_nHotKeyIndex >= count)
+    const int *keys = IsHttp() ? kHttpKeys : kFileKeys;
+    const int count = IsHttp() ? int(std::size(kHttpKeys)) : int(std::size(kFileKeys));
+    if (m_nPlace < 0 || m_nPlace >= count)
         return {};
     SHotKey key;
-    key.nKey = keys[m_nHotKeyIndex];
+    key.nKey = keys[m_nPlace];
     // The file command goes with Ctrl, the web-server one with Alt; the default
     // browser's file command is the bare key.
-    const bool http = keys == kHttpKeys;
-    key.nModifiers = http ? SHotKey::Alt : (m_nHotKeyIndex == 0 ? 0 : SHotKey::Ctrl);
+    key.nModifiers = IsHttp() ? SHotKey::Alt : (m_nPlace == 0 ? 0 : SHotKey::Ctrl);
     return {key};
 }
 
 void CViewInBrowserCtrl::Execute(int)
 {
+    // The browser of this place as it is known now: a command run before the desktop has
+    // named its default opens the one the menu shows.
+    const SBrowserEntry *browser = Browser();
+    if (!browser)
+        return;
+    const QString path = browser->sPath;
     const QString url = GetUrl();
     if (url.isEmpty())
         return;
     // The address is one argument of the browser: nothing in it reaches a shell. A
     // browser that cannot start, or ends at once with an error, says why.
     QString error;
-    TE::Base::CBrowserProcess *browser = TE::Base::CBrowserProcess::Start(m_sBrowserPath, {url}, error);
-    if (!browser) {
-        Warn(QStringLiteral("Cannot start ") + TE::Base::BrowserDisplayName(m_sBrowserPath) + QStringLiteral(": ") + error);
+    TE::Base::CBrowserProcess *process = TE::Base::CBrowserProcess::Start(path, {url}, error);
+    if (!process) {
+        Warn(QStringLiteral("Cannot start ") + TE::Base::BrowserDisplayName(path)
+             + QStringLiteral(": ") + error);
         return;
     }
-    QObject::connect(browser, &TE::Base::CBrowserProcess::sigFailed, browser, [](const QString &text) { Warn(text); });
+    QObject::connect(process,
+                     &TE::Base::CBrowserProcess::sigFailed,
+                     process,
+                     [](const QString &text) { Warn(text); });
 }
 
 void CViewInBrowserCtrl::Warn(const QString &text)
 {
     IApplication *app = GetApplication();
     IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr, QMessageBox::Warning, QStringLiteral("Warning"), text,
-                          QMessageBox::Ok, QMessageBox::Ok);
+    TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr,
+                          QMessageBox::Warning,
+                          QStringLiteral("Warning"),
+                          text,
+                          QMessageBox::Ok,
+                          QMessageBox::Ok);
 }
 
 void CViewInBrowserCtrl::Update(ICommandUI *ui)
 {
     // The default browser's file command is the one checked.
     if (ui)
-        ui->SetCheck(m_bDefault && !IsHttp() ? 1 : 0);
+        ui->SetCheck(m_nPlace == 0 && Browser() && !IsHttp() ? 1 : 0);
 }
 
 QString CViewInBrowserCtrl::SaveActiveDocument()
@@ -110,18 +135,9 @@ QString CViewInBrowserCtrl::GetUrl()
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-CViewInBrowserCtrlHttp::CViewInBrowserCtrlHttp(const QString &browserPath,
-                                               const QString &displayName,
-                                               bool isDefault,
-                                               int hotKeyIndex)
-    : CViewInBrowserCtrl(browserPath, displayName + QStringLiteral(" (virtual host URL)"), isDefault, hotKeyIndex)
+CViewInBrowserCtrlHttp::CViewInBrowserCtrlHttp(BrowserPlaces places, int place)
+    : CViewInBrowserCtrl(std::move(places), place)
 {}
-
-const int *CViewInBrowserCtrlHttp::HotKeyTable(int &count) const
-{
-    count = int(std::size(kHttpKeys));
-    return kHttpKeys;
-}
 
 QString CViewInBrowserCtrlHttp::GetUrl()
 {
@@ -129,8 +145,10 @@ QString CViewInBrowserCtrlHttp::GetUrl()
     if (path.isEmpty())
         return QString();
     IApplication *app = GetApplication();
-    auto debugger = boost::dynamic_pointer_cast<IDebuggerComponent>(app->GetComponent(L"IDebuggerComponent"));
-    const QString address = debugger ? QString::fromStdWString(debugger->GetFileUrl(path.toStdWString())) : QString();
+    auto debugger
+        = boost::dynamic_pointer_cast<IDebuggerComponent>(app->GetComponent(L"IDebuggerComponent"));
+    const QString address
+        = debugger ? QString::fromStdWString(debugger->GetFileUrl(path.toStdWString())) : QString();
     if (!address.isEmpty())
         return address;
     QString root = QString::fromStdWString(TE::Portfolio::LocalServerAddress());

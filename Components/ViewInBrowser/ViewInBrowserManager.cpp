@@ -1,14 +1,19 @@
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
 
-#include "Components/ViewInBrowser/ViewInBrowserCtrl.h"
+#include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
-#include "Interface/IMenu.h"
+#include "Interface/ITERegistryManager.h"
 #include "Interface/SDKImpl.h"
 #include "Lib/BrowserStart.h"
+#include "Lib/Exceptions.h"
+#include "Lib/WindowShown.h"
+#include "Polyglot/Polyglot.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -19,7 +24,7 @@ namespace {
 struct SBrowserKind
 {
     const char *name;
-    std::vector<const char *> programs;   // tried in order on PATH
+    std::vector<const char *> programs; // tried in order on PATH
 };
 
 // The menu's order. Internet Explorer and Safari have no Linux build: never found.
@@ -56,81 +61,24 @@ QString PathOf(const char *displayName)
     return QString();
 }
 
-} // namespace
+// The desktop's last answer, kept for the next start: the menu is filled with it before
+// the desktop (a slow shell script) has answered again.
+const wchar_t kRegistryKey[] = L"ViewInBrowser";
+const wchar_t kRememberedValue[] = L"DesktopDefault";
+// A desktop that has not answered by then is taken to have no answer.
+const int kQueryLimitMs = 30000;
 
-CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
-    : m_pFrame(frame)
+TE::SDK::ITERegistryManager *Registry()
 {
-    if (m_pFrame) {
-        m_fillConnection = m_pFrame->sigFillDSMenu.connect([this](IMenu *menu) { FillMenu(menu); });
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
-        if (!tool.isEmpty()) {
-            m_pEarlyQuery = std::make_unique<QProcess>();
-            m_pEarlyQuery->start(tool,
-                                 {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-        }
-    }
+    IApplication *app = GetApplication();
+    if (!app || app->m_nValid != TE::Base::IBase::Alive)
+        return nullptr;
+    return app->GetRegistryManager();
 }
 
-CViewInBrowserManager::~CViewInBrowserManager()
+// The program of the desktop's entry ("firefox-esr.desktop"), empty when none is found.
+QString PathOfEntry(const QString &entry)
 {
-    if (m_pEarlyQuery && m_pEarlyQuery->state() != QProcess::NotRunning) {
-        m_pEarlyQuery->kill();
-        m_pEarlyQuery->waitForFinished(1000);
-    }
-}
-
-namespace {
-
-// The entry the finished query printed, empty when it failed or took too long.
-QString AnswerOf(QProcess &process)
-{
-    // An answer that came already (the event loop saw the tool end) is read as it stands:
-    // waiting for a process that has ended answers false.
-    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
-    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
-
-QString CViewInBrowserManager::DesktopDefaultEntry() const
-{
-    if (m_pEarlyQuery) {
-        const std::unique_ptr<QProcess> early = std::move(m_pEarlyQuery);
-        // Failed to start (the tool went away): asked again below like any later time.
-        if (early->state() != QProcess::NotRunning || early->error() != QProcess::FailedToStart)
-            return AnswerOf(*early);
-    }
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-    return AnswerOf(process);
-}
-
-std::vector<SBrowserEntry> CViewInBrowserManager::FindBrowsers()
-{
-    std::vector<SBrowserEntry> browsers;
-    for (const SBrowserKind &kind : BrowserKinds()) {
-        SBrowserEntry entry;
-        entry.sDisplayName = QLatin1String(kind.name);
-        entry.sPath = FindProgram(kind);
-        entry.sBaseName = QFileInfo(entry.sPath).completeBaseName();
-        browsers.push_back(entry);
-    }
-    return browsers;
-}
-
-std::wstring CViewInBrowserManager::GetDefaultBrowser() const
-{
-    // The desktop names its web browser by a .desktop entry ("firefox-esr.desktop").
-    const QString entry = DesktopDefaultEntry();
     if (entry.isEmpty())
         return {};
     const QString lower = entry.toLower();
@@ -153,48 +101,205 @@ std::wstring CViewInBrowserManager::GetDefaultBrowser() const
         if (!program.isEmpty() && !program.contains(QLatin1Char('/')))
             path = QStandardPaths::findExecutable(program);
     }
-    return path.toStdWString();
+    return path;
+}
+
+bool SameBase(const SBrowserEntry &browser, const QString &base)
+{
+    return browser.sBaseName.compare(base, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
+    : m_pFrame(frame)
+    , m_pPlaces(std::make_shared<std::vector<SBrowserEntry>>())
+{
+    if (!m_pFrame)
+        return;
+    m_fillConnection = m_pFrame->sigFillDSMenu.connect([this](IMenu *menu) { FillMenu(menu); });
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
+    if (tool.isEmpty())
+        return;
+    m_pQuery = std::make_unique<QProcess>();
+    QProcess *query = m_pQuery.get();
+    QObject::connect(query,
+                     QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                     query,
+                     [this] { OnQueryEnded(); });
+    QObject::connect(query, &QProcess::errorOccurred, query, [this](QProcess::ProcessError error) {
+        // A process that never started sends no end of its own.
+        if (error == QProcess::FailedToStart)
+            OnQueryEnded();
+    });
+    query->setProgram(tool);
+    query->setArguments({QStringLiteral("get"), QStringLiteral("default-web-browser")});
+}
+
+void CViewInBrowserManager::StartQuery()
+{
+    QProcess *query = m_pQuery.get();
+    QTimer::singleShot(kQueryLimitMs, query, [query] { query->kill(); });
+    query->start();
+}
+
+CViewInBrowserManager::~CViewInBrowserManager()
+{
+    if (m_pQuery && m_pQuery->state() != QProcess::NotRunning) {
+        m_pQuery->disconnect();
+        m_pQuery->kill();
+        m_pQuery->waitForFinished(1000);
+    }
+}
+
+void CViewInBrowserManager::OnQueryEnded()
+{
+    if (!m_pQuery || m_bQueryEnded)
+        return;
+    m_bQueryEnded = true;
+    QProcess *query = m_pQuery.get();
+    const bool answered = query->error() != QProcess::FailedToStart
+                          && query->exitStatus() == QProcess::NormalExit && query->exitCode() == 0;
+    const QString entry = answered ? QString::fromLocal8Bit(query->readAllStandardOutput())
+                                         .section(QLatin1Char('\n'), 0, 0)
+                                         .trimmed()
+                                   : QString();
+    // No answer: what is known stays (the earlier run's answer, else the first browser).
+    if (entry.isEmpty())
+        return;
+    m_bAnswered = true;
+    m_sAnswer = entry;
+    if (entry != KnownRemembered()) {
+        if (TE::SDK::ITERegistryManager *registry = Registry())
+            registry->SetValue(kRegistryKey, kRememberedValue, entry.toStdWString());
+        m_sRemembered = entry;
+    }
+    if (m_bFilled)
+        Arrange();
+}
+
+QString CViewInBrowserManager::KnownRemembered() const
+{
+    if (!m_bRememberedRead) {
+        m_bRememberedRead = true;
+        if (TE::SDK::ITERegistryManager *registry = Registry())
+            m_sRemembered
+                = QString::fromStdWString(registry->GetValue(kRegistryKey, kRememberedValue))
+                      .trimmed();
+    }
+    return m_sRemembered;
+}
+
+QString CViewInBrowserManager::KnownEntry() const
+{
+    return m_bAnswered ? m_sAnswer : KnownRemembered();
+}
+
+std::vector<SBrowserEntry> CViewInBrowserManager::FindBrowsers()
+{
+    std::vector<SBrowserEntry> browsers;
+    for (const SBrowserKind &kind : BrowserKinds()) {
+        SBrowserEntry entry;
+        entry.sDisplayName = QLatin1String(kind.name);
+        entry.sPath = FindProgram(kind);
+        entry.sBaseName = QFileInfo(entry.sPath).completeBaseName();
+        browsers.push_back(entry);
+    }
+    return browsers;
+}
+
+std::wstring CViewInBrowserManager::GetDefaultBrowser() const
+{
+    return PathOfEntry(KnownEntry()).toStdWString();
 }
 
 void CViewInBrowserManager::FillMenu(IMenu *menu)
 {
     MenuItemPtr view = menu->GetMenuItem({L"&View"});
-    MenuItemPtr sub = view->InsertSubMenu(new CEmptyCmd(L"&View In Browser"), -1);
-    const QString defaultPath = QString::fromStdWString(GetDefaultBrowser());
-    QString defaultBase = QFileInfo(defaultPath).completeBaseName();
-    std::vector<SBrowserEntry> browsers = FindBrowsers();
-    const auto named = [&browsers](const QString &base) {
-        return std::any_of(browsers.begin(), browsers.end(), [&base](const SBrowserEntry &browser) {
-            return !browser.sPath.isEmpty() && browser.sBaseName.compare(base, Qt::CaseInsensitive) == 0;
-        });
-    };
-    // The desktop's default browser is offered even when it is none of the known ones.
-    if (!defaultBase.isEmpty() && !named(defaultBase))
-        browsers.push_back({defaultPath, TE::Base::BrowserDisplayName(defaultPath), defaultBase});
-    // One browser is the default: the desktop's, else the first one installed.
-    if (defaultBase.isEmpty() || !named(defaultBase)) {
-        defaultBase.clear();
-        for (const SBrowserEntry &browser : browsers) {
-            if (!browser.sPath.isEmpty()) {
-                defaultBase = browser.sBaseName;
-                break;
-            }
-        }
+    m_pSubMenu = view->InsertSubMenu(new CEmptyCmd(L"&View In Browser"), -1);
+    m_aFound.clear();
+    for (SBrowserEntry &browser : FindBrowsers()) {
+        if (!browser.sPath.isEmpty())
+            m_aFound.push_back(std::move(browser));
     }
+    m_bFilled = true;
+    Arrange();
+    // The tool is a shell script that takes a processor for a while: the window shows
+    // first.
+    if (m_pQuery)
+        TE::Base::RunAfterWindowShown(m_pQuery.get(), [this] { StartQuery(); });
+}
 
-    m_nHotKeyCounter = 1;
-    bool defaultTaken = false;
-    for (const SBrowserEntry &browser : browsers) {
-        if (browser.sPath.isEmpty())
-            continue;
-        const bool isDefault = !defaultTaken && !defaultBase.isEmpty()
-                               && browser.sBaseName.compare(defaultBase, Qt::CaseInsensitive) == 0;
-        defaultTaken = defaultTaken || isDefault;
-        const int index = isDefault ? 0 : m_nHotKeyCounter++;
-        ICommand *file = new CViewInBrowserCtrl(browser.sPath, browser.sDisplayName, isDefault, index);
-        ICommand *http = new CViewInBrowserCtrlHttp(browser.sPath, browser.sDisplayName, isDefault, index);
-        // The default browser's commands go first, its web-server command at the top.
-        sub->InsertCommand(file, isDefault ? 0 : -1);
-        sub->InsertCommand(http, isDefault ? 0 : -1);
+void CViewInBrowserManager::Arrange()
+{
+    const QString defaultPath = PathOfEntry(KnownEntry());
+    const QString defaultBase = QFileInfo(defaultPath).completeBaseName();
+    const auto named = [this](const QString &base) {
+        return std::find_if(
+            m_aFound.begin(), m_aFound.end(), [&base](const SBrowserEntry &browser) {
+                return SameBase(browser, base);
+            });
+    };
+    // The desktop's default browser is offered even when it is none of the known ones;
+    // it keeps its place once it has one.
+    if (!defaultBase.isEmpty() && named(defaultBase) == m_aFound.end()) {
+        QString name = TE::Base::BrowserDisplayName(defaultPath);
+        if (std::any_of(m_aFound.begin(), m_aFound.end(), [&name](const SBrowserEntry &browser) {
+                return browser.sDisplayName == name;
+            }))
+            name += QStringLiteral(" (") + defaultBase + QLatin1Char(')');
+        m_aFound.push_back({defaultPath, name, defaultBase});
     }
+    // One browser is the default: the desktop's, else the first one found.
+    const auto chosen = defaultBase.isEmpty() ? m_aFound.end() : named(defaultBase);
+    const size_t first = chosen == m_aFound.end() ? 0 : size_t(chosen - m_aFound.begin());
+    std::vector<SBrowserEntry> places;
+    if (!m_aFound.empty())
+        places.push_back(m_aFound[first]);
+    for (size_t i = 0; i < m_aFound.size(); ++i) {
+        if (i != first)
+            places.push_back(m_aFound[i]);
+    }
+    // The commands read their browsers from here: set before any new one is registered.
+    *m_pPlaces = places;
+
+    for (size_t i = 0; i < places.size(); ++i) {
+        const int place = int(i);
+        if (i < m_aActions.size()) {
+            // The place keeps its commands and hotkeys; what they show follows its browser.
+            const SPlaceActions &actions = m_aActions[i];
+            const auto show = [&](QAction *action, bool http) {
+                if (!action)
+                    return;
+                action->setText(QString::fromStdWString(TE::Polyglot::CPolyglot::LoadStr(
+                    CViewInBrowserCtrl::TextFor(places[i], place, http).toStdWString())));
+                action->setCheckable(true);
+                action->setChecked(place == 0 && !http);
+            };
+            show(actions.pFile, false);
+            show(actions.pHttp, true);
+            continue;
+        }
+        if (!m_pSubMenu)
+            break;
+        ICommand *file = new CViewInBrowserCtrl(m_pPlaces, place);
+        ICommand *http = new CViewInBrowserCtrlHttp(m_pPlaces, place);
+        SPlaceActions actions;
+        bool fileTaken = false;
+        try {
+            // The default browser's commands go first, its web-server command at the top.
+            actions.pFile = m_pSubMenu->InsertCommand(file, place == 0 ? 0 : -1);
+            fileTaken = true;
+            actions.pHttp = m_pSubMenu->InsertCommand(http, place == 0 ? 0 : -1);
+        } catch (const TE::Base::CAccessViolation &) {
+            // The menu is gone (the frame is closing): nothing is left to show them in, and
+            // a command the storage did not take is ours to release.
+            if (!fileTaken)
+                file->Release();
+            http->Release();
+            m_pSubMenu.reset();
+        }
+        m_aActions.push_back(actions);
+    }
+    m_nHotKeyCounter = int(places.size());
 }

@@ -2116,8 +2116,26 @@ private:
         } else if (op == QLatin1String("menu")) {
             QAction *action = nullptr;
             if (step.contains(QStringLiteral("sub"))) {
-                // An entry of a sub-menu; its entries as they were before it ran.
+                // An entry of a sub-menu; its entries as they were before it ran. "until"
+                // waits ("ms" at most, default 20 s) for an entry of that text first.
                 const QString text = step.value(QStringLiteral("text")).toString();
+                const QString until = step.value(QStringLiteral("until")).toString();
+                QElapsedTimer waited;
+                waited.start();
+                const auto listed = [&] {
+                    for (QAction *entry :
+                         SubMenuActions(step.value(QStringLiteral("menu")).toString(),
+                                        step.value(QStringLiteral("sub")).toString())) {
+                        if (entry->text() == until)
+                            return true;
+                    }
+                    return false;
+                };
+                while (!until.isEmpty() && !listed()
+                       && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(20000)) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QThread::msleep(10);
+                }
                 QJsonArray items;
                 QJsonArray shortcuts;
                 QJsonArray checked;
