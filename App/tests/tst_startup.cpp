@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +70,7 @@ private slots:
     void startUpOrder();
     void firstRunOnlyOnce();
     void mainWindowShownBeforeStartedEvents();
+    void splashGoneOnceTheWindowShows();
     void shutDownOrder();
     void shutDownDestroysOpenDocuments();
     void preferenceSurvivesRestart();
@@ -161,6 +163,21 @@ void tst_Startup::mainWindowShownBeforeStartedEvents()
     QCOMPARE(shown.value(QStringLiteral("sigMainFrameLoaded")), QJsonValue(false));
     QCOMPARE(shown.value(QStringLiteral("sigFirstRun")), QJsonValue(true));
     QCOMPARE(shown.value(QStringLiteral("sigAppStarted")), QJsonValue(true));
+}
+
+void tst_Startup::splashGoneOnceTheWindowShows()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("3000"));
+    const AppSandbox::Run run = startChecked(box, env);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray shown = run.probe.value(QStringLiteral("topLevelsShown")).toArray();
+    QVERIFY2(shown.contains(QJsonValue(QStringLiteral("CMainFrame"))),
+             qPrintable(QJsonDocument(shown).toJson()));
+    QVERIFY2(!shown.contains(QJsonValue(QStringLiteral("CSplashDlg"))),
+             qPrintable(QJsonDocument(shown).toJson()));
 }
 
 void tst_Startup::shutDownOrder()
