@@ -57,6 +57,11 @@ nine help index files present, 1718 KiB):
     ratio 0.93, processor 1.54; the help index files load in 48 ms instead of 78 ms now
     that their thread starts once the window has painted. Empty program 76 MiB, Geany
     40 MiB (ratio 1.90) on that display; Geany takes 96 MiB under a bare xvfb-run.
+    The encodings list made from the codecs' names, the Twig keywords, the project icons
+    and the splash's destruction put off, both builds timed in turn (--tessel twice), openbox
+    on Xvfb, load average 3-5, 11 runs each, two sessions: before 178 ms and 160 ms
+    (processor 240 ms and 210 ms), after 149 ms and 141 ms (200 ms), Geany 161 ms and
+    159 ms: ratio 1.10 -> 0.93 and 1.01 -> 0.89. Empty program 78 -> 76 MiB.
 """
 import argparse
 import os
