@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace TE {
@@ -84,7 +85,8 @@ int &ServiceCount()
 // The names Qt gives the codecs of its MIB numbers, so that the list is made without
 // opening every codec: each lookup walks the codecs made so far and their aliases, and
 // reads the converter tables, which made the whole list cost milliseconds and memory at
-// every start. A number missing here is asked of Qt.
+// every start. A number missing here is asked of Qt; tst_encoding compares the list with
+// Qt's own answers. Rows in the order of their numbers, for the binary search.
 struct SCodecRow
 {
     int mib;
@@ -204,6 +206,16 @@ constexpr SCodecRow kCodecNames[] = {
     {2258, "windows-1258"},
     {2259, "TIS-620"},
 };
+
+constexpr bool SortedByMib()
+{
+    for (size_t i = 1; i < std::size(kCodecNames); ++i) {
+        if (kCodecNames[i - 1].mib >= kCodecNames[i].mib)
+            return false;
+    }
+    return true;
+}
+static_assert(SortedByMib(), "the codec names are looked up by binary search");
 
 QString CodecNameOfMib(int mib)
 {
