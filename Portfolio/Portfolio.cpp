@@ -505,13 +505,6 @@ int CPortfolio::Ask(const QString &title, const QString &text)
 
 void CPortfolio::Init(SDK::IApplication *app)
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QFileIconProvider provider;
-        m_standardIcons = {provider.icon(QFileIconProvider::File),
-                           provider.icon(QFileIconProvider::Folder)};
-    } else {
-        m_standardIcons = {QIcon(), QIcon()};
-    }
     m_pApp = app;
     if (!app)
         return;
@@ -814,8 +807,19 @@ QIcon CPortfolio::GetItemIcon(const std::wstring &path)
 QIcon CPortfolio::IconOf(const std::wstring &path, int kind)
 {
     const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos)
-        return m_standardIcons.size() > 1 ? m_standardIcons[kind == SProjectNode::Folder ? 1 : 0] : QIcon();
+    if (dot == std::wstring::npos) {
+        // Looked up in the icon theme when a node first needs one, not at start-up.
+        if (m_standardIcons.empty()) {
+            if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+                QFileIconProvider provider;
+                m_standardIcons = {provider.icon(QFileIconProvider::File),
+                                   provider.icon(QFileIconProvider::Folder)};
+            } else {
+                m_standardIcons = {QIcon(), QIcon()};
+            }
+        }
+        return m_standardIcons[kind == SProjectNode::Folder ? 1 : 0];
+    }
     const std::wstring key = path.substr(dot + 1);
     const auto found = m_iconCache.find(key);
     if (found != m_iconCache.end())

@@ -3,7 +3,10 @@
 Geany opening the same PHP file, measured the same way (polling the X server for a
 visible window of the started process). Run under a display, e.g.:
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N] [--tessel PATH]
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N] [--tessel PATH]...
+
+Given --tessel more than once, the builds are timed in turn within each run (then Geany),
+so that a change in the machine's load falls on all of them alike.
 
 Needs xdotool and geany (scripts/deps.sh --bench installs them).
 
@@ -54,6 +57,11 @@ nine help index files present, 1718 KiB):
     ratio 0.93, processor 1.54; the help index files load in 48 ms instead of 78 ms now
     that their thread starts once the window has painted. Empty program 76 MiB, Geany
     40 MiB (ratio 1.90) on that display; Geany takes 96 MiB under a bare xvfb-run.
+    The encodings list made from the codecs' names, the Twig keywords, the project icons
+    and the splash's destruction put off, both builds timed in turn (--tessel twice), openbox
+    on Xvfb, load average 3-5, 11 runs each, two sessions: before 178 ms and 160 ms
+    (processor 240 ms and 210 ms), after 149 ms and 141 ms (200 ms), Geany 161 ms and
+    159 ms: ratio 1.10 -> 0.93 and 1.01 -> 0.89. Empty program 78 -> 76 MiB.
 """
 import argparse
 import os
@@ -67,7 +75,6 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TESSEL = os.path.join(ROOT, "build", "bin", "Tessel")
-HELP = os.path.join(ROOT, "build", "bin", "Data", "ContextHelp")
 HELP_FILES = ["php.xml", "html401.xml", "csshelp.xml", "mysql50.xml", "jsobjects.xml", "nodejshelp.xml",
               "scsshelp.xml", "qsshelp.xml", "pythonhelp.xml"]
 TICK = os.sysconf("SC_CLK_TCK")
@@ -207,23 +214,27 @@ def help_loading(trace):
 
 
 def main():
-    global TESSEL, HELP
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=10)
-    parser.add_argument("--tessel", default=TESSEL,
-                        help="the program to time (another build's bin/Tessel, to compare two)")
+    parser.add_argument("--tessel", action="append",
+                        help="the program to time (another build's bin/Tessel); given more than "
+                             "once, the builds are timed in turn")
     args = parser.parse_args()
-    TESSEL = os.path.abspath(args.tessel)
-    HELP = os.path.join(os.path.dirname(TESSEL), "Data", "ContextHelp")
+    builds = [os.path.abspath(path) for path in (args.tessel or [TESSEL])]
+    # Each build's label: "Tessel", or with several its place in the command line.
+    labels = ["Tessel"] if len(builds) == 1 else [f"Tessel{i + 1}" for i in range(len(builds))]
     for tool in ("xdotool", "geany"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: run scripts/deps.sh --bench")
     if not os.environ.get("DISPLAY"):
         sys.exit("no DISPLAY: run under xvfb-run")
-    missing = [name for name in HELP_FILES if not os.path.isfile(os.path.join(HELP, name))]
-    if missing:
-        sys.exit(f"help index files missing from {HELP}: {', '.join(missing)} (build TesselData)")
-    help_bytes = sum(os.path.getsize(os.path.join(HELP, name)) for name in HELP_FILES)
+    for build in builds:
+        help_dir = os.path.join(os.path.dirname(build), "Data", "ContextHelp")
+        missing = [name for name in HELP_FILES if not os.path.isfile(os.path.join(help_dir, name))]
+        if missing:
+            sys.exit(f"help index files missing from {help_dir}: {', '.join(missing)} (build TesselData)")
+    help_dir = os.path.join(os.path.dirname(builds[0]), "Data", "ContextHelp")
+    help_bytes = sum(os.path.getsize(os.path.join(help_dir, name)) for name in HELP_FILES)
     load_before = os.getloadavg()
 
     work = tempfile.mkdtemp(prefix="tessel-bench-")
@@ -237,17 +248,19 @@ def main():
     os.makedirs(env["HOME"], exist_ok=True)
     geany = ["geany", "--new-instance", "--no-session", "--no-msgwin",
              "--config", os.path.join(work, "geany"), php]
-    tessel = [TESSEL, php]
 
     # The main windows' titles name the file; the splash window before Tessel's
     # ("TesselIDE") does not.
     title = "page\\.php"
     # One untimed start each, so first-run work (config files, caches) is not counted.
-    time_to_window(tessel, env, title)
+    for build in builds:
+        time_to_window([build, php], env, title)
     time_to_window(geany, env, title)
-    results = {"Tessel": [], "Geany": []}
+    results = {label: [] for label in labels}
+    results["Geany"] = []
     for _ in range(args.runs):
-        results["Tessel"].append(timed_start(tessel, env, title))
+        for label, build in zip(labels, builds):
+            results[label].append(timed_start([build, php], env, title))
         results["Geany"].append(timed_start(geany, env, title))
 
     # Resident memory of the empty program, two seconds after its window showed (the
@@ -261,7 +274,9 @@ def main():
     # With no file the main window's title is the program's own name, exactly: the splash
     # window's "TesselIDE" would otherwise match and be measured instead. Geany started
     # with -i says so after its name.
-    for name, empty_title in (("Tessel", "^Tessel IDE$"), ("Geany", "Geany( \\(new instance\\))?$")):
+    programs = [(label, build, "^Tessel IDE$") for label, build in zip(labels, builds)]
+    programs.append(("Geany", None, "Geany( \\(new instance\\))?$"))
+    for name, build, empty_title in programs:
         sizes = []
         for run in range(3):
             user = os.path.join(work, f"empty-{name}-{run}")
@@ -271,7 +286,7 @@ def main():
                          XDG_CACHE_HOME=os.path.join(user, "cache"),
                          HOME=os.path.join(user, "home"))
             os.makedirs(fresh["HOME"], exist_ok=True)
-            cmd = [TESSEL] if name == "Tessel" else ["geany", "-i", "--config", os.path.join(user, "geany")]
+            cmd = [build] if build else ["geany", "-i", "--config", os.path.join(user, "geany")]
             time_to_window(cmd, fresh, empty_title, after=settle)
             sizes.append(settle.kib)
         empty[name] = statistics.median(sizes)
@@ -279,19 +294,23 @@ def main():
     # The help index files: how long the loading thread took, and when it was done.
     trace = os.path.join(work, "trace.txt")
     traced = dict(env, TESSEL_TRACE_FILE=trace)
-    loading = []
+    loading = {label: [] for label in labels}
     for _ in range(max(3, args.runs // 2)):
-        if os.path.exists(trace):
-            os.remove(trace)
-        wait = help_loading(trace)
-        time_to_window(tessel, traced, title, after=wait)
-        if wait.result:
-            loading.append(wait.result)
+        for label, build in zip(labels, builds):
+            if os.path.exists(trace):
+                os.remove(trace)
+            wait = help_loading(trace)
+            time_to_window([build, php], traced, title, after=wait)
+            if wait.result:
+                loading[label].append(wait.result)
     shutil.rmtree(work, ignore_errors=True)
     load_after = os.getloadavg()
 
     print(f"machine: {os.cpu_count()} processors, load average {load_before[0]:.1f} before, "
           f"{load_after[0]:.1f} after; {args.runs} runs each")
+    if len(builds) > 1:
+        for label, build in zip(labels, builds):
+            print(f"{label}: {build}")
     for name, runs in results.items():
         times = [t for t, _ in runs]
         cpus = [c for _, c in runs]
@@ -300,19 +319,23 @@ def main():
               f"processor median {statistics.median(cpus) * 1000:6.0f} ms")
     def median(name, index):
         return statistics.median(run[index] for run in results[name])
-    ratio = median("Tessel", 0) / median("Geany", 0)
-    cpu_ratio = median("Tessel", 1) / median("Geany", 1)
-    print(f"Tessel / Geany median: {ratio:.2f} (target at most 0.50); processor {cpu_ratio:.2f}")
-    print(f"empty program resident: Tessel {empty['Tessel'] / 1024:.0f} MiB, Geany "
-          f"{empty['Geany'] / 1024:.0f} MiB, ratio {empty['Tessel'] / empty['Geany']:.2f} (target at most 1.20)")
-    if loading:
-        print(f"help index files ({len(HELP_FILES)}, {help_bytes // 1024} KiB): loaded in median "
-              f"{statistics.median(ms for ms, _ in loading):.0f} ms on the loading thread "
-              f"(min {min(ms for ms, _ in loading)}, max {max(ms for ms, _ in loading)}), "
-              f"done {statistics.median(at for _, at in loading) * 1000:.0f} ms after exec "
-              f"(median of {len(loading)})")
-    else:
-        print("help index files: the loading thread reported nothing")
+    for label in labels:
+        ratio = median(label, 0) / median("Geany", 0)
+        cpu_ratio = median(label, 1) / median("Geany", 1)
+        print(f"{label} / Geany median: {ratio:.2f} (target at most 0.50); processor {cpu_ratio:.2f}")
+    for label in labels:
+        print(f"empty program resident: {label} {empty[label] / 1024:.0f} MiB, Geany "
+              f"{empty['Geany'] / 1024:.0f} MiB, ratio {empty[label] / empty['Geany']:.2f} (target at most 1.20)")
+    for label in labels:
+        runs = loading[label]
+        if runs:
+            print(f"{label} help index files ({len(HELP_FILES)}, {help_bytes // 1024} KiB): loaded in median "
+                  f"{statistics.median(ms for ms, _ in runs):.0f} ms on the loading thread "
+                  f"(min {min(ms for ms, _ in runs)}, max {max(ms for ms, _ in runs)}), "
+                  f"done {statistics.median(at for _, at in runs) * 1000:.0f} ms after exec "
+                  f"(median of {len(runs)})")
+        else:
+            print(f"{label} help index files: the loading thread reported nothing")
     if FAILURES:
         print(f"{len(FAILURES)} start(s) failed and were tried again:")
         for failure in FAILURES:

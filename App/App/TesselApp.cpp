@@ -81,6 +81,7 @@ CTesselApp::CTesselApp(int &argc, char **argv)
 CTesselApp::~CTesselApp()
 {
     ShutDown();
+    m_pSplash.reset();
     delete m_pMainFrame;
     m_pMainFrame = nullptr;
     delete m_pStopCloseManager;
@@ -111,8 +112,8 @@ int CTesselApp::StartUp()
         // What the components and plug-ins put off until the window shows waits for its
         // first paint, not only for the event loop: the window goes out first.
         TE::Base::WaitForWindow(m_pMainFrame);
-        auto splash = std::make_unique<CSplashDlg>(this);
-        splash->Show();
+        m_pSplash = std::make_unique<CSplashDlg>(this);
+        m_pSplash->Show();
         Trace(QStringLiteral("splash shown"));
 
         CreateBuiltInComponents();
@@ -133,7 +134,7 @@ int CTesselApp::StartUp()
 
         m_resourceManager.ReloadAndNotify();
         m_pluginManager.LoadPluginStates();
-        splash->hide();
+        m_pSplash->hide();
         m_pMainFrame->show();
         // Before any document opens: a file whose save was cut short is put right first.
         CInterruptedSaves::Offer(m_pMainFrame->GetMainWindow());
@@ -149,7 +150,8 @@ int CTesselApp::StartUp()
 
         m_asManager.FillPreferencesDlg();
         m_pMainFrame->RefreshCommandStates();
-        splash.reset();
+        // Hidden before the main window showed: its window goes once that one is up.
+        TE::Base::RunAfterWindowShown(this, [this] { m_pSplash.reset(); });
         m_pRSSReader->StartThread();
 
         if (m_bFirstRun) {

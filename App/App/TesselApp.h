@@ -26,6 +26,7 @@ class CMainFrame;
 class CPathNavigator;
 class CTERegistryManager;
 class CRSSReader;
+class CSplashDlg;
 
 namespace Controls {
 class CControlService;
@@ -122,6 +123,7 @@ private:
     CTERegistryManager *m_pRegistry = nullptr;
     bool m_bFirstRun = false;
     CRSSReader *m_pRSSReader = nullptr;
+    std::unique_ptr<CSplashDlg> m_pSplash;
     TE::SDK::CStopCloseManager *m_pStopCloseManager = nullptr;
     int m_nStateValue = 0;
 };

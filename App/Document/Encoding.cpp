@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace TE {
@@ -81,12 +82,160 @@ int &ServiceCount()
     return count;
 }
 
+// The names Qt gives the codecs of its MIB numbers, so that the list is made without
+// opening every codec: each lookup walks the codecs made so far and their aliases, and
+// reads the converter tables, which made the whole list cost milliseconds and memory at
+// every start. A number missing here is asked of Qt; tst_encoding compares the list with
+// Qt's own answers. Rows in the order of their numbers, for the binary search.
+struct SCodecRow
+{
+    int mib;
+    const char *name;
+};
+
+constexpr SCodecRow kCodecNames[] = {
+    {3, "US-ASCII"},
+    {4, "ISO-8859-1"},
+    {5, "ISO-8859-2"},
+    {6, "ISO-8859-3"},
+    {7, "ISO-8859-4"},
+    {8, "ISO-8859-5"},
+    {9, "ISO-8859-6"},
+    {10, "ISO-8859-7"},
+    {11, "ISO-8859-8"},
+    {12, "ISO-8859-9"},
+    {13, "ISO-8859-10"},
+    {16, "ISO-2022-JP-1"},
+    {17, "Shift_JIS"},
+    {18, "EUC-JP"},
+    {30, "US-ASCII"},
+    {36, "windows-949"},
+    {37, "ISO-2022-KR"},
+    {38, "windows-949"},
+    {39, "ISO-2022-JP"},
+    {40, "ISO-2022-JP-2"},
+    {57, "GBK"},
+    {81, "ISO-8859-6"},
+    {82, "ISO-8859-6"},
+    {84, "ISO-8859-8"},
+    {85, "ISO-8859-8"},
+    {104, "ISO-2022-CN"},
+    {105, "ISO-2022-CN-EXT"},
+    {106, "UTF-8"},
+    {109, "ISO-8859-13"},
+    {110, "ISO-8859-14"},
+    {111, "ISO-8859-15"},
+    {113, "GBK"},
+    {114, "GB18030"},
+    {1000, "UTF-16"},
+    {1001, "UTF-32"},
+    {1011, "SCSU"},
+    {1012, "UTF-7"},
+    {1013, "UTF-16BE"},
+    {1014, "UTF-16LE"},
+    {1015, "UTF-16"},
+    {1016, "CESU-8"},
+    {1017, "UTF-32"},
+    {1018, "UTF-32BE"},
+    {1019, "UTF-32LE"},
+    {1020, "BOCU-1"},
+    {2004, "hp-roman8"},
+    {2005, "Adobe-Standard-Encoding"},
+    {2009, "IBM850"},
+    {2010, "IBM852"},
+    {2011, "IBM437"},
+    {2013, "IBM862"},
+    {2016, "IBM-Thai"},
+    {2024, "Shift_JIS"},
+    {2025, "GBK"},
+    {2026, "Big5"},
+    {2027, "macintosh"},
+    {2028, "IBM037"},
+    {2030, "IBM273"},
+    {2033, "IBM277"},
+    {2034, "IBM278"},
+    {2035, "IBM280"},
+    {2037, "IBM284"},
+    {2038, "IBM285"},
+    {2039, "IBM290"},
+    {2040, "IBM297"},
+    {2041, "IBM420"},
+    {2043, "IBM424"},
+    {2044, "IBM500"},
+    {2045, "cp851"},
+    {2046, "IBM855"},
+    {2047, "IBM857"},
+    {2048, "IBM860"},
+    {2049, "IBM861"},
+    {2050, "IBM863"},
+    {2051, "IBM864"},
+    {2052, "IBM865"},
+    {2053, "IBM868"},
+    {2054, "IBM869"},
+    {2055, "IBM870"},
+    {2056, "IBM871"},
+    {2062, "IBM918"},
+    {2063, "IBM1026"},
+    {2084, "KOI8-R"},
+    {2085, "HZ-GB-2312"},
+    {2086, "IBM866"},
+    {2087, "IBM775"},
+    {2088, "KOI8-U"},
+    {2089, "IBM00858"},
+    {2091, "IBM01140"},
+    {2092, "IBM01141"},
+    {2093, "IBM01142"},
+    {2094, "IBM01143"},
+    {2095, "IBM01144"},
+    {2096, "IBM01145"},
+    {2097, "IBM01146"},
+    {2098, "IBM01147"},
+    {2099, "IBM01148"},
+    {2100, "IBM01149"},
+    {2101, "Big5-HKSCS"},
+    {2102, "IBM1047"},
+    {2107, "TSCII"},
+    {2250, "windows-1250"},
+    {2251, "windows-1251"},
+    {2252, "windows-1252"},
+    {2253, "windows-1253"},
+    {2254, "windows-1254"},
+    {2255, "windows-1255"},
+    {2256, "windows-1256"},
+    {2257, "windows-1257"},
+    {2258, "windows-1258"},
+    {2259, "TIS-620"},
+};
+
+constexpr bool SortedByMib()
+{
+    for (size_t i = 1; i < std::size(kCodecNames); ++i) {
+        if (kCodecNames[i - 1].mib >= kCodecNames[i].mib)
+            return false;
+    }
+    return true;
+}
+static_assert(SortedByMib(), "the codec names are looked up by binary search");
+
+QString CodecNameOfMib(int mib)
+{
+    const auto end = std::end(kCodecNames);
+    const auto row = std::lower_bound(
+        std::begin(kCodecNames), end, mib, [](const SCodecRow &a, int b) { return a.mib < b; });
+    if (row != end && row->mib == mib)
+        return QString::fromLatin1(row->name);
+    if (QTextCodec *codec = QTextCodec::codecForMib(mib))
+        return QString::fromLatin1(codec->name());
+    return QString();
+}
+
 void FillEncodingsList()
 {
     std::vector<CEncSys *> &list = EncodingsList();
     for (int mib : QTextCodec::availableMibs()) {
-        if (QTextCodec *codec = QTextCodec::codecForMib(mib))
-            list.push_back(new CEncSys(QString::fromLatin1(codec->name()), mib));
+        const QString name = CodecNameOfMib(mib);
+        if (!name.isEmpty())
+            list.push_back(new CEncSys(name, mib));
     }
     std::stable_sort(list.begin(), list.end(), [](CEncSys *a, CEncSys *b) {
         return a->GetName() < b->GetName();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -154,13 +155,22 @@ void tst_Startup::mainWindowShownBeforeStartedEvents()
 {
     AppSandbox box;
     box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    const AppSandbox::Run run = startChecked(box);
+    // Held a while, so that what waits for the window has run when the report is written.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("3000"));
+    const AppSandbox::Run run = startChecked(box, env);
     QCOMPARE(run.exitCode, 0);
     const QJsonObject shown = run.probe.value(QStringLiteral("windowShown")).toObject();
     QCOMPARE(shown.value(QStringLiteral("sigMainFrameCreated")), QJsonValue(false));
     QCOMPARE(shown.value(QStringLiteral("sigMainFrameLoaded")), QJsonValue(false));
     QCOMPARE(shown.value(QStringLiteral("sigFirstRun")), QJsonValue(true));
     QCOMPARE(shown.value(QStringLiteral("sigAppStarted")), QJsonValue(true));
+    // The splash, hidden before the main window showed, is destroyed once that one is up.
+    const QJsonArray topLevels = run.probe.value(QStringLiteral("topLevelsShown")).toArray();
+    QVERIFY2(topLevels.contains(QJsonValue(QStringLiteral("CMainFrame"))),
+             qPrintable(QJsonDocument(topLevels).toJson()));
+    QVERIFY2(!topLevels.contains(QJsonValue(QStringLiteral("CSplashDlg"))),
+             qPrintable(QJsonDocument(topLevels).toJson()));
 }
 
 void tst_Startup::shutDownOrder()

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QFileIconProvider>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -249,6 +250,23 @@ private slots:
         App()->m_userData.clear();
         TE::Base::SetMessageBoxAnswerer({});
         delete m_dir;
+    }
+
+    // A node without an extension shows the theme's file or folder icon.
+    void nodesWithoutExtensionTakeTheFileAndFolderIcons()
+    {
+        QVERIFY(QDir(Dir()).mkpath(QStringLiteral("lib")));
+        QFile readme(Dir() + QStringLiteral("/README"));
+        QVERIFY(readme.open(QIODevice::WriteOnly));
+        readme.close();
+        const auto image = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+        QFileIconProvider provider;
+        const QImage folder = image(provider.icon(QFileIconProvider::Folder));
+        const QImage file = image(provider.icon(QFileIconProvider::File));
+        QVERIFY(folder != file);
+        QCOMPARE(image(m_model->GetItemIcon(W(Dir() + QStringLiteral("/lib")))), folder);
+        QCOMPARE(image(m_model->GetItemIcon(W(Dir() + QStringLiteral("/README")))), file);
+        QCOMPARE(image(m_model->GetItemIcon(W(Dir() + QStringLiteral("/lib")))), folder);
     }
 
     void createProjectWritesAValidFile()

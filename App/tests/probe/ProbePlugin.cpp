@@ -48,6 +48,7 @@
 #include "Lib/Choosers.h"
 #include "Interface/IAppLookManager.h"
 #include "Lib/Trace.h"
+#include "Lib/WindowShown.h"
 #include "Lib/tests/TestHttpsServer.h"
 #include "Outside/Editor/EditorIndicators.h"
 
@@ -3907,6 +3908,15 @@ private:
             m_pDocuments->RunSteps();
             m_docs = m_pDocuments->Report();
         }
+        // The top-level widgets left once the main window is up: the start-up's own
+        // windows (the splash) are gone by then.
+        TE::Base::RunAfterWindowShown(qApp, [this] {
+            QJsonArray classes;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                classes.append(QLatin1String(widget->metaObject()->className()));
+            m_topLevelsShown = classes;
+            WriteReport();
+        });
         Event("sigAppStarted");
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_HOLD")) {
             Hold(qEnvironmentVariableIntValue("TESSEL_PROBE_HOLD"));
@@ -3990,6 +4000,7 @@ private:
         QJsonObject report;
         report[QStringLiteral("events")] = m_events;
         report[QStringLiteral("windowShown")] = m_windowShown;
+        report[QStringLiteral("topLevelsShown")] = m_topLevelsShown;
         QJsonArray plugins;
         for (const std::wstring &name : m_pApp->GetPluginNames())
             plugins.append(QString::fromStdWString(name));
@@ -4055,6 +4066,7 @@ private:
     int m_strayTimerEvents = -1;
     QJsonArray m_events;
     QJsonObject m_windowShown;
+    QJsonArray m_topLevelsShown;
     bool m_bActive = false;
 };
 

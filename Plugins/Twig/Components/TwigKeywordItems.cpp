@@ -26,17 +26,17 @@ void Fill(SyntaxParser::ACItems &items, const std::vector<std::wstring> &names, 
 
 void CTwigKeywordLists::FillKeywordItems(SyntaxParser::ACItems &items) const
 {
-    Fill<CTwigACItemBase>(items, m_aKeywords, m_pApp, m_pComponent);
+    Fill<CTwigACItemBase>(items, GetKeywords(), m_pApp, m_pComponent);
 }
 
 void CTwigKeywordLists::FillFilterItems(SyntaxParser::ACItems &items) const
 {
-    Fill<CTwigACItemBase>(items, m_aFilters, m_pApp, m_pComponent);
+    Fill<CTwigACItemBase>(items, GetFilters(), m_pApp, m_pComponent);
 }
 
 void CTwigKeywordLists::FillFunctionItems(SyntaxParser::ACItems &items) const
 {
-    Fill<CTwigFunctionACItem>(items, m_aFunctions, m_pApp, m_pComponent);
+    Fill<CTwigFunctionACItem>(items, GetFunctions(), m_pApp, m_pComponent);
 }
 
 } // namespace Twig

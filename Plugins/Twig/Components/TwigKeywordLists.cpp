@@ -13,20 +13,44 @@ CTwigKeywordLists::CTwigKeywordLists(SDK::IApplication *app,
                                      const std::wstring &path)
     : m_pApp(app)
     , m_pComponent(component)
+    , m_sPath(path)
+{}
+
+void CTwigKeywordLists::Load() const
 {
-    // One read of the file for the three lists.
-    try {
-        XML::CXmlQueryFile file;
-        file.Open(path, true);
-        file.GetValues(m_aKeywords, L"/root/keyword/@name", true);
-        file.GetValues(m_aFilters, L"/root/filter/@name", true);
-        file.GetValues(m_aFunctions, L"/root/builtinf/@name", true);
-    } catch (const XML::CXmlError &) {
-        // Without the file the language still works: no keyword or filter matches.
-        m_aKeywords.clear();
-        m_aFilters.clear();
-        m_aFunctions.clear();
-    }
+    std::call_once(m_loaded, [this] {
+        // One read of the file for the three lists.
+        try {
+            XML::CXmlQueryFile file;
+            file.Open(m_sPath, true);
+            file.GetValues(m_aKeywords, L"/root/keyword/@name", true);
+            file.GetValues(m_aFilters, L"/root/filter/@name", true);
+            file.GetValues(m_aFunctions, L"/root/builtinf/@name", true);
+        } catch (const XML::CXmlError &) {
+            // Without the file the language still works: no keyword or filter matches.
+            m_aKeywords.clear();
+            m_aFilters.clear();
+            m_aFunctions.clear();
+        }
+    });
+}
+
+const std::vector<std::wstring> &CTwigKeywordLists::GetKeywords() const
+{
+    Load();
+    return m_aKeywords;
+}
+
+const std::vector<std::wstring> &CTwigKeywordLists::GetFilters() const
+{
+    Load();
+    return m_aFilters;
+}
+
+const std::vector<std::wstring> &CTwigKeywordLists::GetFunctions() const
+{
+    Load();
+    return m_aFunctions;
 }
 
 std::wstring CTwigKeywordLists::DefaultPath(SDK::IApplication *app)

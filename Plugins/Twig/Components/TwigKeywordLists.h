@@ -1,10 +1,12 @@
 #pragma once
 // The Twig keyword file (Plugins/TwigData/keywords.xml below the program's folder): the
 // names of the keywords, filters and built-in functions. The lexer colours the first
-// two; completion offers all three. A missing or broken file gives empty lists.
+// two; completion offers all three. A missing or broken file gives empty lists. The file
+// is read when a list is first asked for, not at start-up: few sessions open a template.
 
 #include "Interface/IACManager.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,12 @@ class CTwigComponent;
 class CTwigKeywordLists
 {
 public:
-    // Reads the file at path; the component's lists use DefaultPath().
+    // The lists of the file at path; the component's lists use DefaultPath().
     CTwigKeywordLists(SDK::IApplication *app, CTwigComponent *component, const std::wstring &path);
 
-    const std::vector<std::wstring> &GetKeywords() const { return m_aKeywords; }
-    const std::vector<std::wstring> &GetFilters() const { return m_aFilters; }
-    const std::vector<std::wstring> &GetFunctions() const { return m_aFunctions; }
+    const std::vector<std::wstring> &GetKeywords() const;
+    const std::vector<std::wstring> &GetFilters() const;
+    const std::vector<std::wstring> &GetFunctions() const;
 
     // Completion items, one new item per name in file order, with the plug-in's icon:
     // keywords and filters as plain items, the built-in functions as function items.
@@ -41,11 +43,16 @@ public:
     static std::vector<std::wstring> ReadNames(const std::wstring &path, const std::wstring &query);
 
 private:
+    // Reads the file once, whichever thread asks first.
+    void Load() const;
+
     SDK::IApplication *m_pApp;
     CTwigComponent *m_pComponent;
-    std::vector<std::wstring> m_aKeywords;
-    std::vector<std::wstring> m_aFilters;
-    std::vector<std::wstring> m_aFunctions;
+    std::wstring m_sPath;
+    mutable std::once_flag m_loaded;
+    mutable std::vector<std::wstring> m_aKeywords;
+    mutable std::vector<std::wstring> m_aFilters;
+    mutable std::vector<std::wstring> m_aFunctions;
 };
 
 } // namespace Twig
