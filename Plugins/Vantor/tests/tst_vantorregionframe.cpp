@@ -420,20 +420,27 @@ void tst_VantorRegionFrame::manyRegions_data()
     QTest::addColumn<bool>("oneLine");
     QTest::addColumn<int>("statement");
     // 0 a letter typed in the statement's comment, 1 a blank typed before its ";", 2 a
-    // blank typed inside its string.
+    // blank typed inside its string after the opening quote, 3 before the closing one, 4
+    // a letter typed right before the comment, 5 right after it. A span read one column
+    // off changes the answer of one of them.
     QTest::addColumn<int>("edit");
     QTest::addColumn<bool>("whole");
 
-    const char *const edits[] = {"comment", "before the semicolon", "inside the string"};
+    const char *const edits[] = {"comment",
+                                 "before the semicolon",
+                                 "after the opening quote",
+                                 "before the closing quote",
+                                 "before the comment",
+                                 "after the comment"};
     for (const bool oneLine : {true, false}) {
-        for (const int statement : {0, 7, 31, 32, 33, 64, 95, 119}) {
-            for (int edit = 0; edit < 3; ++edit)
+        for (const int statement : {0, 5, 7, 31, 32, 33, 50, 64, 95, 119}) {
+            for (int edit = 0; edit < 6; ++edit)
                 QTest::newRow(qPrintable(
                     QStringLiteral("%1, statement %2, %3")
                         .arg(oneLine ? QStringLiteral("one line") : QStringLiteral("a line each"))
                         .arg(statement)
                         .arg(QLatin1String(edits[edit]))))
-                    << oneLine << statement << edit << (edit == 2);
+                    << oneLine << statement << edit << (edit >= 2);
         }
     }
 }
@@ -461,7 +468,10 @@ void tst_VantorRegionFrame::manyRegions()
             const int column = fixture.size() - lineStart;
             const int offsets[] = {int(code.indexOf(QLatin1String("/*c"))) + 3,
                                    int(code.indexOf(QLatin1Char(';'))),
-                                   int(code.indexOf(QLatin1String("'s"))) + 2};
+                                   int(code.indexOf(QLatin1String("'s"))) + 1,
+                                   int(code.indexOf(QLatin1Char(';'))) - 1,
+                                   int(code.indexOf(QLatin1String("/*c"))),
+                                   int(code.size())};
             at = CTextPoint(column + offsets[edit], line);
         }
         fixture += code + (oneLine ? QLatin1Char(' ') : QLatin1Char('\n'));
@@ -473,7 +483,8 @@ void tst_VantorRegionFrame::manyRegions()
     m_pKit->Parsed(document)->Parse(1);
 
     parser->answers.clear();
-    m_pKit->Replace(document, at, at, edit == 0 ? QStringLiteral("x") : QStringLiteral(" "));
+    const bool letter = edit == 0 || edit >= 4;
+    m_pKit->Replace(document, at, at, letter ? QStringLiteral("x") : QStringLiteral(" "));
     m_pKit->RunPendingPass(document);
     QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
     m_pKit->Close(document);
