@@ -51,10 +51,10 @@ SSymbolRange PlaceOf(const std::wstring &file, const SIndexedDecl &decl)
 CSymbolInfo InfoOf(const SIndexedDecl &decl)
 {
     CSymbolInfo info;
-    info.S1 = decl.returnType;
-    info.L1 = decl.bases;
-    info.S3 = decl.leading;
-    info.L2 = decl.parameters;
+    info.S1 = decl.ReturnType();
+    info.L1 = decl.Bases();
+    info.S3 = decl.Leading();
+    info.L2 = decl.Parameters();
     info.Pos = Base::CTextPoint(decl.column, decl.line);
     return info;
 }
@@ -67,14 +67,14 @@ public:
         : m_pDecl(decl)
     {}
 
-    const std::wstring &GetS1() const override { return m_pDecl->returnType; }
+    const std::wstring &GetS1() const override { return m_pDecl->ReturnType(); }
     const std::wstring &GetS4() const override { return Empty(); }
     const std::wstring &GetS2() const override { return Empty(); }
-    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->bases; }
-    const std::wstring &GetS3() const override { return m_pDecl->leading; }
+    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->Bases(); }
+    const std::wstring &GetS3() const override { return m_pDecl->Leading(); }
     const std::wstring &GetS5() const override { return Empty(); }
     const std::wstring &GetS6() const override { return Empty(); }
-    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->parameters; }
+    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->Parameters(); }
     const std::vector<std::wstring> &GetL3() const override { return None(); }
     const std::vector<std::wstring> &GetL4() const override { return None(); }
     Base::CTextPoint GetPos() const override
@@ -153,7 +153,7 @@ public:
     {
         std::vector<std::wstring> parents;
         for (const SDeclRef &place : m_places) {
-            for (const std::wstring &base : place.decl->bases) {
+            for (const std::wstring &base : place.decl->Bases()) {
                 if (std::find(parents.begin(), parents.end(), base) == parents.end())
                     parents.push_back(base);
             }
