@@ -259,12 +259,41 @@ void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls
     }
     m_files[path] = file;
     m_pView.reset();
+    DropUnusedTexts();
+}
+
+void CSymbolIndex::DropUnusedTexts()
+{
+    // Made afresh once the pool has grown by more than it held then: each text is moved a
+    // bounded number of times on average.
+    constexpr size_t kSlack = 4096;
+    if (!m_pTexts || m_pTexts->Size() <= 2 * m_nPoolUsed + kSlack)
+        return;
+    auto texts = boost::make_shared<CDeclTexts>();
+    for (auto &entry : m_files) {
+        const SFile &old = *entry.second;
+        auto file = boost::make_shared<SFile>();
+        file->path = old.path;
+        file->texts = texts;
+        file->decls.reserve(old.decls.size());
+        file->variables.reserve(old.variables.size());
+        for (const SIndexedDecl &decl : old.decls)
+            file->decls.emplace_back(decl, *texts);
+        for (const SIndexedDecl &decl : old.variables)
+            file->variables.emplace_back(decl, *texts);
+        entry.second = file;
+    }
+    m_pTexts = texts;
+    m_nPoolUsed = texts->Size();
+    m_pView.reset();
 }
 
 void CSymbolIndex::RemoveFile(const std::wstring &path)
 {
-    if (m_files.erase(path))
+    if (m_files.erase(path)) {
         m_pView.reset();
+        DropUnusedTexts();
+    }
 }
 
 bool CSymbolIndex::HasFile(const std::wstring &path) const
@@ -277,6 +306,7 @@ void CSymbolIndex::Clear()
     m_files.clear();
     // Symbols handed out keep the old pool through their files.
     m_pTexts.reset();
+    m_nPoolUsed = 0;
     m_pView.reset();
 }
 

@@ -43,12 +43,16 @@ public:
     {
         return list.empty() ? m_empty : *m_lists.insert(list).first;
     }
-    const SDeclTail &Tail(const SPhpDecl &decl)
+    const SDeclTail &Tail(const std::wstring &leading,
+                          const std::vector<std::wstring> &bases,
+                          const std::vector<std::wstring> &parameters,
+                          const std::wstring &returnType)
     {
-        const SDeclTail tail{
-            &Text(decl.leading), &List(decl.bases), &List(decl.parameters), &Text(decl.returnType)};
+        const SDeclTail tail{&Text(leading), &List(bases), &List(parameters), &Text(returnType)};
         return *m_tails.insert(tail).first;
     }
+    // How many texts, lists and tails the pool holds.
+    size_t Size() const { return m_texts.size() + m_lists.size() + m_tails.size(); }
 
 private:
     // Tails are the same when their texts are: the texts are pooled, so their addresses tell.
@@ -80,7 +84,17 @@ struct SIndexedDecl
     SIndexedDecl(const SPhpDecl &decl, CDeclTexts &texts)
         : name(texts.Text(decl.name))
         , owner(texts.Text(decl.owner))
-        , tail(texts.Tail(decl))
+        , tail(texts.Tail(decl.leading, decl.bases, decl.parameters, decl.returnType))
+        , line(decl.line)
+        , column(decl.column)
+        , endColumn(decl.endColumn)
+        , kind(decl.kind)
+    {}
+    // The same declaration with its texts in another pool.
+    SIndexedDecl(const SIndexedDecl &decl, CDeclTexts &texts)
+        : name(texts.Text(decl.name))
+        , owner(texts.Text(decl.owner))
+        , tail(texts.Tail(decl.Leading(), decl.Bases(), decl.Parameters(), decl.ReturnType()))
         , line(decl.line)
         , column(decl.column)
         , endColumn(decl.endColumn)
@@ -118,6 +132,9 @@ public:
     bool HasFile(const std::wstring &path) const;
     void Clear();
     size_t FileCount() const { return m_files.size(); }
+    // How many texts the pool of the files' declarations holds: texts no file holds any
+    // longer (an open document's names while they were typed) do not stay for ever.
+    size_t PooledTexts() const { return m_pTexts ? m_pTexts->Size() : 0; }
     // Every declaration kept, file by file.
     template<typename Visit>
     void ForEachDecl(Visit visit) const
@@ -173,9 +190,14 @@ private:
     class CStore;
 
     const SView &View();
+    // Moves the files' declarations into a new pool when the pool holds far more than
+    // they refer to; symbols handed out keep the old one through their files.
+    void DropUnusedTexts();
 
     std::map<std::wstring, boost::shared_ptr<const SFile>> m_files;
     boost::shared_ptr<CDeclTexts> m_pTexts;
+    // The pool's size when it was last made afresh.
+    size_t m_nPoolUsed = 0;
     std::unique_ptr<SView> m_pView;
     std::unique_ptr<CStore> m_pStore;
     std::unique_ptr<CScopeTable> m_pJsScopes;
