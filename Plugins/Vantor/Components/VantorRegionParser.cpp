@@ -87,25 +87,16 @@ public:
     // False until a pass has been seen (and for a pass whose regions came out of order).
     bool IsKnown() const { return m_bKnown; }
     std::size_t Count() const { return m_spans.size(); }
-    SSpan At(std::size_t index) const
-    {
-        const int line
-            = int(std::upper_bound(m_lineFirst.begin(), m_lineFirst.end(), uint32_t(index))
-                  - m_lineFirst.begin())
-              - 1;
-        return Decode(index, line);
-    }
+    SSpan At(std::size_t index) const { return Decode(index, LineOf(index)); }
     // How many spans start before the position.
     std::size_t StartingBefore(const CTextPoint &point) const
     {
         if (point.y < 0)
             return 0;
-        if (std::size_t(point.y) >= m_lineFirst.size())
+        if (std::size_t(point.y) >= m_lineCount.size())
             return m_spans.size();
-        std::size_t first = m_lineFirst[std::size_t(point.y)];
-        std::size_t last = std::size_t(point.y) + 1 < m_lineFirst.size()
-                               ? m_lineFirst[std::size_t(point.y) + 1]
-                               : m_spans.size();
+        std::size_t first = LineFirst(point.y);
+        std::size_t last = first + LineCount(point.y);
         while (first < last) {
             const std::size_t middle = first + (last - first) / 2;
             if (Decode(middle, point.y).start.x < point.x)
@@ -130,7 +121,9 @@ public:
             Add(m_quoteStart, kAfterAll, false);
         m_nQuotes = 0;
         Fit(m_spans);
-        Fit(m_lineFirst);
+        Fit(m_lineCount);
+        Fit(m_many);
+        Fit(m_lineBase);
         Fit(m_aside);
         Fit(m_anchors);
     }
@@ -182,6 +175,50 @@ private:
     static constexpr uint8_t kComment = 0x80u;
     static constexpr uint8_t kLength = 0x7Fu;
     static constexpr std::size_t kBlock = 32;
+    static constexpr uint8_t kMany = 0xFFu;
+    static constexpr std::size_t kLineBlock = 64;
+    struct SMany
+    {
+        uint32_t line;
+        uint32_t count;
+    };
+
+    // How many spans start on the line, which is one of the map's.
+    std::size_t LineCount(int line) const
+    {
+        const uint8_t count = m_lineCount[std::size_t(line)];
+        if (count < kMany)
+            return count;
+        const auto many = std::lower_bound(
+            m_many.begin(), m_many.end(), uint32_t(line), [](const SMany &entry, uint32_t y) {
+                return entry.line < y;
+            });
+        return many->count;
+    }
+    // The index of the line's first span (of the first after it when it has none).
+    std::size_t LineFirst(int line) const
+    {
+        const std::size_t block = std::size_t(line) / kLineBlock;
+        std::size_t first = m_lineBase[block];
+        for (std::size_t y = block * kLineBlock; y < std::size_t(line); ++y)
+            first += LineCount(int(y));
+        return first;
+    }
+    // The line the span at index starts on.
+    int LineOf(std::size_t index) const
+    {
+        const std::size_t block
+            = std::size_t(std::upper_bound(m_lineBase.begin(), m_lineBase.end(), uint32_t(index))
+                          - m_lineBase.begin())
+              - 1;
+        std::size_t y = block * kLineBlock;
+        std::size_t first = m_lineBase[block];
+        while (y + 1 < m_lineCount.size() && first + LineCount(int(y)) <= index) {
+            first += LineCount(int(y));
+            ++y;
+        }
+        return int(y);
+    }
 
     // The span at index, which starts on line.
     SSpan Decode(std::size_t index, int line) const
@@ -189,7 +226,7 @@ private:
         const std::size_t block = index - index % kBlock;
         const SAnchor &anchor = m_anchors[index / kBlock];
         std::size_t asides = anchor.asides;
-        const std::size_t lineFirst = m_lineFirst[std::size_t(line)];
+        const std::size_t lineFirst = LineFirst(line);
         std::size_t from = block;
         for (; from < lineFirst; ++from)
             asides += m_spans[from].gap == kAside ? 1 : 0;
@@ -219,7 +256,9 @@ private:
             return;
         m_bRestart = false;
         m_spans.clear();
-        m_lineFirst.clear();
+        m_lineCount.clear();
+        m_many.clear();
+        m_lineBase.clear();
         m_aside.clear();
         m_anchors.clear();
         m_lastStart = CTextPoint(0, 0);
@@ -242,8 +281,20 @@ private:
         if (start.y != m_lastStart.y || m_spans.empty())
             m_nLastEnd = 0;
         m_lastStart = start;
-        while (m_lineFirst.size() <= std::size_t(start.y))
-            m_lineFirst.push_back(uint32_t(m_spans.size()));
+        while (m_lineCount.size() <= std::size_t(start.y)) {
+            if (m_lineCount.size() % kLineBlock == 0)
+                m_lineBase.push_back(uint32_t(m_spans.size()));
+            m_lineCount.push_back(0);
+        }
+        uint8_t &count = m_lineCount.back();
+        if (count + 1 < kMany) {
+            ++count;
+        } else if (count + 1 == kMany) {
+            count = kMany;
+            m_many.push_back(SMany{uint32_t(start.y), uint32_t(kMany)});
+        } else {
+            ++m_many.back().count;
+        }
         if (m_spans.size() % kBlock == 0)
             m_anchors.push_back(SAnchor{m_nLastEnd, uint32_t(m_aside.size())});
         const uint8_t flag = comment ? kComment : uint8_t(0);
@@ -269,9 +320,12 @@ private:
     SyntaxParser::IRegionKinds *m_pKinds;
     boost::weak_ptr<SyntaxParser::IParser> m_pParser;
     std::vector<SPacked> m_spans;
-    // m_lineFirst[y]: the index of the first span that starts on line y or later, for
-    // the lines up to the last span's.
-    std::vector<uint32_t> m_lineFirst;
+    // How many spans start on each line, for the lines up to the last span's; kMany for
+    // a line of that many or more, whose count m_many keeps.
+    std::vector<uint8_t> m_lineCount;
+    std::vector<SMany> m_many;
+    // The index of the first span of every kLineBlock-th line.
+    std::vector<uint32_t> m_lineBase;
     std::vector<SAside> m_aside;
     std::vector<SAnchor> m_anchors;
     CTextPoint m_lastStart;
