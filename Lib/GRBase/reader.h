@@ -1,7 +1,7 @@
 #pragma once
-// Character-by-character readers over a text kept as a list of lines: the syntax
-// parser and the lexers read forwards, the backward parsers look at what stands
-// before the caret. Columns count UTF-16 code units.
+// Character-by-character readers over a text kept as lines: the syntax parser and the
+// lexers read forwards, the backward parsers look at what stands before the caret.
+// Columns count UTF-16 code units.
 
 #include "Interface/Component.h"
 #include "Lib/buffer/TextPoint.h"
@@ -74,6 +74,37 @@ template<typename Length> bool StepBack(int &x, int &y, int count, const Length 
     }
     return false;
 }
+
+// The lines of a reader's text: their units in one string, exactly as long as they are,
+// and where each line starts. A line per string would cost a header and the room each
+// string grew into for every line of the text.
+class CReaderLines
+{
+public:
+    // One empty line.
+    CReaderLines();
+    // The lines of a text: a line feed stays at the end of its line, carriage returns
+    // are dropped, and one with no line feed after it ends its line when loneCrBreaks.
+    static CReaderLines FromText(const std::wstring &text, bool loneCrBreaks);
+
+    int Count() const { return static_cast<int>(m_starts.size()); }
+    // Both take a line that exists.
+    int Length(int line) const { return End(line) - m_starts[size_t(line)]; }
+    QChar At(int x, int y) const { return m_units.at(m_starts[size_t(y)] + x); }
+    // count units of the line from x (the rest of it for -1), clipped to the line.
+    QString Mid(int line, int x, int count = -1) const;
+    // The units from (startX, startY) to (endX, endY), both within their lines.
+    QString Slice(int startX, int startY, int endX, int endY) const;
+
+private:
+    int End(int line) const
+    {
+        return size_t(line) + 1 < m_starts.size() ? m_starts[size_t(line) + 1] : m_units.size();
+    }
+
+    QString m_units;
+    std::vector<int> m_starts;
+};
 
 class IReader : public SDK::IComponent1<IGRDocument>
 {
@@ -149,7 +180,7 @@ public:
     Base::CTextPoint GetEndPos() const override;
 
 private:
-    std::vector<QString> m_string;
+    CReaderLines m_lines;
     int m_x = -1;
     int m_y = 0;
 };
@@ -184,7 +215,7 @@ public:
     Base::CTextPoint GetEndPos() const override;
 
 private:
-    std::vector<QString> m_string;
+    CReaderLines m_lines;
     int m_x = 0;
     int m_y = 0;
 };

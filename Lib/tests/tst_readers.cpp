@@ -143,6 +143,13 @@ void tst_readers::forward_data()
     QTest::newRow("supplementary")
         << "a" + kEmoji + "\r\nb" << QStringList{"a" + kEmoji + "\n", "b"}
         << "a" + kEmoji + "\nb" << "a" + kEmoji + "\nb";
+    // Without a carriage return the text is taken as it is: its surrogates stay pairs.
+    QTest::newRow("supplementary, lf only")
+        << kEmoji + "\n" + kEmoji << QStringList{kEmoji + "\n", kEmoji} << kEmoji + "\n" + kEmoji
+        << kEmoji + "\n" + kEmoji;
+    QTest::newRow("mixed ends") << "a\r\nb\rc\nd\r\r\ne"
+                                << QStringList{"a\n", "b", "c\n", "d", "\n", "e"} << "a\nbc\nd\ne"
+                                << "a\nbc\nd\ne";
 }
 
 void tst_readers::forward()
@@ -187,6 +194,7 @@ void tst_readers::backward_data()
     QTest::newRow("empty") << "" << QStringList{""} << "";
     QTest::newRow("supplementary") << "a" + kEmoji + "\nb" << QStringList{"a" + kEmoji + "\n", "b"}
                                    << "b\n" + Reversed(kEmoji) + "a";
+    QTest::newRow("mixed ends") << "a\r\nb\rc\n" << QStringList{"a\n", "bc\n", ""} << "\ncb\na";
 }
 
 void tst_readers::backward()

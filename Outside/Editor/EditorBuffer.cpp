@@ -143,11 +143,13 @@ void CEditorBuffer::RememberLineEnds(const std::wstring &text)
     const bool mixed = std::adjacent_find(m_lineEnds.begin(), m_lineEnds.end(), std::not_equal_to<unsigned char>())
                        != m_lineEnds.end();
     if (!mixed) {
-        m_lineEnds.clear();
+        // Nothing kept, not even the room the list grew into.
+        std::vector<unsigned char>().swap(m_lineEnds);
         return;
     }
     // One entry per line; the last line has no end.
     m_lineEnds.push_back(NewLineEnd);
+    m_lineEnds.shrink_to_fit();
 }
 
 void CEditorBuffer::LineEndsInserted(int line, int count)

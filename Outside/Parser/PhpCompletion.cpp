@@ -508,7 +508,7 @@ std::vector<std::wstring> CPhpCompletion::BasesOf(IGRDocument *document, const s
     }
     m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.IsClassLike() && SameClass(decl.name, className))
-            add(decl.bases);
+            add(decl.Bases());
     });
     if (CACLibrary *catalogue = Catalogue()) {
         if (const SLibraryEntry *entry = catalogue->FindClass(className))
@@ -568,11 +568,12 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
     }
     m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.kind == SPhpDecl::Property && SameClass(decl.owner, className))
-            addProperty(decl.name, decl.leading);
+            addProperty(decl.name, decl.Leading());
         if (decl.IsMember() && wanted(decl.kind) && SameClass(decl.owner, className)) {
-            const std::wstring tip = decl.kind == SPhpDecl::Method
-                                         ? FunctionSignature(decl.name, decl.parameters, decl.returnType)
-                                         : std::wstring();
+            const std::wstring tip
+                = decl.kind == SPhpDecl::Method
+                      ? FunctionSignature(decl.name, decl.Parameters(), decl.ReturnType())
+                      : std::wstring();
             items.push_back(MakeDeclItem(decl.name, decl.kind, tip));
         }
     });
@@ -667,7 +668,7 @@ void CPhpCompletion::AppendItems(IGRDocument &document,
         if (!seen.insert(name).second)
             return;
         const std::wstring tip = decl.kind == SPhpDecl::Function
-                                     ? FunctionSignature(name, decl.parameters, decl.returnType)
+                                     ? FunctionSignature(name, decl.Parameters(), decl.ReturnType())
                                      : decl.name;
         items.push_back(MakeDeclItem(name, decl.kind, tip));
     });
@@ -710,7 +711,8 @@ bool CPhpCompletion::FindSignature(const std::wstring &className,
         if (!found) {
             m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
                 if (!found && decl.kind == SPhpDecl::Function && Lower(ShortName(decl.name)) == Lower(name)) {
-                    signature = FunctionSignature(ShortName(decl.name), decl.parameters, decl.returnType);
+                    signature = FunctionSignature(
+                        ShortName(decl.name), decl.Parameters(), decl.ReturnType());
                     found = true;
                 }
             });
@@ -722,7 +724,7 @@ bool CPhpCompletion::FindSignature(const std::wstring &className,
             m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
                 if (!found && decl.kind == SPhpDecl::Method && SameClass(decl.owner, cls)
                     && Lower(decl.name) == Lower(name)) {
-                    signature = FunctionSignature(decl.name, decl.parameters, decl.returnType);
+                    signature = FunctionSignature(decl.name, decl.Parameters(), decl.ReturnType());
                     found = true;
                 }
             });

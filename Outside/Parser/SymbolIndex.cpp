@@ -51,10 +51,10 @@ SSymbolRange PlaceOf(const std::wstring &file, const SIndexedDecl &decl)
 CSymbolInfo InfoOf(const SIndexedDecl &decl)
 {
     CSymbolInfo info;
-    info.S1 = decl.returnType;
-    info.L1 = decl.bases;
-    info.S3 = decl.leading;
-    info.L2 = decl.parameters;
+    info.S1 = decl.ReturnType();
+    info.L1 = decl.Bases();
+    info.S3 = decl.Leading();
+    info.L2 = decl.Parameters();
     info.Pos = Base::CTextPoint(decl.column, decl.line);
     return info;
 }
@@ -67,14 +67,14 @@ public:
         : m_pDecl(decl)
     {}
 
-    const std::wstring &GetS1() const override { return m_pDecl->returnType; }
+    const std::wstring &GetS1() const override { return m_pDecl->ReturnType(); }
     const std::wstring &GetS4() const override { return Empty(); }
     const std::wstring &GetS2() const override { return Empty(); }
-    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->bases; }
-    const std::wstring &GetS3() const override { return m_pDecl->leading; }
+    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->Bases(); }
+    const std::wstring &GetS3() const override { return m_pDecl->Leading(); }
     const std::wstring &GetS5() const override { return Empty(); }
     const std::wstring &GetS6() const override { return Empty(); }
-    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->parameters; }
+    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->Parameters(); }
     const std::vector<std::wstring> &GetL3() const override { return None(); }
     const std::vector<std::wstring> &GetL4() const override { return None(); }
     Base::CTextPoint GetPos() const override
@@ -153,7 +153,7 @@ public:
     {
         std::vector<std::wstring> parents;
         for (const SDeclRef &place : m_places) {
-            for (const std::wstring &base : place.decl->bases) {
+            for (const std::wstring &base : place.decl->Bases()) {
                 if (std::find(parents.begin(), parents.end(), base) == parents.end())
                     parents.push_back(base);
             }
@@ -259,12 +259,41 @@ void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls
     }
     m_files[path] = file;
     m_pView.reset();
+    DropUnusedTexts();
+}
+
+void CSymbolIndex::DropUnusedTexts()
+{
+    // Made afresh once the pool has grown by more than it held then: each text is moved a
+    // bounded number of times on average.
+    constexpr size_t kSlack = 4096;
+    if (!m_pTexts || m_pTexts->Size() <= 2 * m_nPoolUsed + kSlack)
+        return;
+    auto texts = boost::make_shared<CDeclTexts>();
+    for (auto &entry : m_files) {
+        const SFile &old = *entry.second;
+        auto file = boost::make_shared<SFile>();
+        file->path = old.path;
+        file->texts = texts;
+        file->decls.reserve(old.decls.size());
+        file->variables.reserve(old.variables.size());
+        for (const SIndexedDecl &decl : old.decls)
+            file->decls.emplace_back(decl, *texts);
+        for (const SIndexedDecl &decl : old.variables)
+            file->variables.emplace_back(decl, *texts);
+        entry.second = file;
+    }
+    m_pTexts = texts;
+    m_nPoolUsed = texts->Size();
+    m_pView.reset();
 }
 
 void CSymbolIndex::RemoveFile(const std::wstring &path)
 {
-    if (m_files.erase(path))
+    if (m_files.erase(path)) {
         m_pView.reset();
+        DropUnusedTexts();
+    }
 }
 
 bool CSymbolIndex::HasFile(const std::wstring &path) const
@@ -277,6 +306,7 @@ void CSymbolIndex::Clear()
     m_files.clear();
     // Symbols handed out keep the old pool through their files.
     m_pTexts.reset();
+    m_nPoolUsed = 0;
     m_pView.reset();
 }
 

@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,17 @@ namespace SyntaxParser {
 
 class CScopeTable;
 
+// What a declaration holds besides its name, owner and place, as texts of the pool. Most
+// declarations (variables above all) hold nothing of it, and one is often another's too,
+// so each is kept once.
+struct SDeclTail
+{
+    const std::wstring *leading;
+    const std::vector<std::wstring> *bases;
+    const std::vector<std::wstring> *parameters;
+    const std::wstring *returnType;
+};
+
 // The texts of the index's declarations, each kept once. Addresses stay valid as long as
 // the pool lives.
 class CDeclTexts
@@ -31,35 +43,72 @@ public:
     {
         return list.empty() ? m_empty : *m_lists.insert(list).first;
     }
+    const SDeclTail &Tail(const std::wstring &leading,
+                          const std::vector<std::wstring> &bases,
+                          const std::vector<std::wstring> &parameters,
+                          const std::wstring &returnType)
+    {
+        const SDeclTail tail{&Text(leading), &List(bases), &List(parameters), &Text(returnType)};
+        return *m_tails.insert(tail).first;
+    }
+    // How many texts, lists and tails the pool holds.
+    size_t Size() const { return m_texts.size() + m_lists.size() + m_tails.size(); }
 
 private:
+    // Tails are the same when their texts are: the texts are pooled, so their addresses tell.
+    struct STailOrder
+    {
+        bool operator()(const SDeclTail &a, const SDeclTail &b) const
+        {
+            const std::less<const void *> less;
+            if (a.leading != b.leading)
+                return less(a.leading, b.leading);
+            if (a.bases != b.bases)
+                return less(a.bases, b.bases);
+            if (a.parameters != b.parameters)
+                return less(a.parameters, b.parameters);
+            return less(a.returnType, b.returnType);
+        }
+    };
+
     std::unordered_set<std::wstring> m_texts;
     std::set<std::vector<std::wstring>> m_lists;
+    std::set<SDeclTail, STailOrder> m_tails;
     const std::vector<std::wstring> m_empty;
 };
 
 // A declaration as the index keeps it (the fields of SPhpDecl), its texts in the pool.
+// An index holds one for every variable of every file: it is kept small.
 struct SIndexedDecl
 {
     SIndexedDecl(const SPhpDecl &decl, CDeclTexts &texts)
         : name(texts.Text(decl.name))
         , owner(texts.Text(decl.owner))
-        , bases(texts.List(decl.bases))
-        , leading(texts.Text(decl.leading))
-        , parameters(texts.List(decl.parameters))
-        , returnType(texts.Text(decl.returnType))
+        , tail(texts.Tail(decl.leading, decl.bases, decl.parameters, decl.returnType))
+        , line(decl.line)
+        , column(decl.column)
+        , endColumn(decl.endColumn)
+        , kind(decl.kind)
+    {}
+    // The same declaration with its texts in another pool.
+    SIndexedDecl(const SIndexedDecl &decl, CDeclTexts &texts)
+        : name(texts.Text(decl.name))
+        , owner(texts.Text(decl.owner))
+        , tail(texts.Tail(decl.Leading(), decl.Bases(), decl.Parameters(), decl.ReturnType()))
         , line(decl.line)
         , column(decl.column)
         , endColumn(decl.endColumn)
         , kind(decl.kind)
     {}
 
+    const std::vector<std::wstring> &Bases() const { return *tail.bases; }
+    const std::wstring &Leading() const { return *tail.leading; }
+    const std::vector<std::wstring> &Parameters() const { return *tail.parameters; }
+    const std::wstring &ReturnType() const { return *tail.returnType; }
+
     const std::wstring &name;
     const std::wstring &owner;
-    const std::vector<std::wstring> &bases;
-    const std::wstring &leading;
-    const std::vector<std::wstring> &parameters;
-    const std::wstring &returnType;
+    const SDeclTail &tail;
     int line;
     int column;
     int endColumn;
@@ -83,6 +132,9 @@ public:
     bool HasFile(const std::wstring &path) const;
     void Clear();
     size_t FileCount() const { return m_files.size(); }
+    // How many texts the pool of the files' declarations holds: texts no file holds any
+    // longer (an open document's names while they were typed) do not stay for ever.
+    size_t PooledTexts() const { return m_pTexts ? m_pTexts->Size() : 0; }
     // Every declaration kept, file by file.
     template<typename Visit>
     void ForEachDecl(Visit visit) const
@@ -138,9 +190,14 @@ private:
     class CStore;
 
     const SView &View();
+    // Moves the files' declarations into a new pool when the pool holds far more than
+    // they refer to; symbols handed out keep the old one through their files.
+    void DropUnusedTexts();
 
     std::map<std::wstring, boost::shared_ptr<const SFile>> m_files;
     boost::shared_ptr<CDeclTexts> m_pTexts;
+    // The pool's size when it was last made afresh.
+    size_t m_nPoolUsed = 0;
     std::unique_ptr<SView> m_pView;
     std::unique_ptr<CStore> m_pStore;
     std::unique_ptr<CScopeTable> m_pJsScopes;

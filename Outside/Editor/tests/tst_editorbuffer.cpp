@@ -159,6 +159,9 @@ private slots:
         // A new text brings its own line ends.
         buffer->SetText(L"x\ry\r\n");
         QCOMPARE(buffer->GetTextWithLineEnds(L"\n"), std::wstring(L"x\ry\r\n"));
+        // A text whose ends are alike keeps none of the last one's.
+        buffer->SetText(L"p\r\nq\r\n");
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"p|q|"));
     }
 
     void alikeLineEndsTakeTheOneAskedFor()

@@ -61,6 +61,7 @@ private slots:
     void snapshotsOutliveClear();
     void listsOfTheProject();
     void variablesFollowTheirFile();
+    void namesTypedAwayLeaveThePool();
 
 private:
     CSymbolIndex m_index;
@@ -287,6 +288,29 @@ void TestSymbolIndex::variablesFollowTheirFile()
     QVERIFY(m_index.GetSymbols().empty());
     QCOMPARE(one[0]->GetName(), std::wstring(L"one"));
     QCOMPARE(one[0]->GetInfo().GetS1(), std::wstring(L"A"));
+}
+
+void TestSymbolIndex::namesTypedAwayLeaveThePool()
+{
+    // A document's names as they are typed, a pass after each letter: the pool keeps what
+    // the files hold now, not every name they ever held.
+    const std::vector<SymbolEntryPtr> before = m_index.Find(L"App\\Model\\User::save");
+    QCOMPARE(before.size(), size_t(1));
+    const size_t start = m_index.PooledTexts();
+    for (int i = 0; i < 30000; ++i)
+        m_index.SetFile(
+            L"/p/typed.php",
+            ScanAll(QStringLiteral("<?php function f%1($x%1) { $v%1 = new C%1; }").arg(i)));
+    QVERIFY2(m_index.PooledTexts() < 2 * start + 10000,
+             qPrintable(QString::number(m_index.PooledTexts())));
+    // What was found before reads as it did; the index answers as before.
+    QCOMPARE(before.front()->GetName(), std::wstring(L"App\\Model\\User::save"));
+    QCOMPARE(before.front()->GetInfo().GetS3(), std::wstring(L"function"));
+    QCOMPARE(m_index.Find(L"App\\Model\\User::save").size(), size_t(1));
+    QCOMPARE(Listed(m_index.Find(L"f29999")), QStringList{QStringLiteral("f29999 f ")});
+    QVERIFY(m_index.Find(L"f29998").empty());
+    QCOMPARE(Listed(m_index.FindSymbols(L"v29999", nullptr)),
+             QStringList{QStringLiteral("v29999 v C29999")});
 }
 
 QTEST_GUILESS_MAIN(TestSymbolIndex)

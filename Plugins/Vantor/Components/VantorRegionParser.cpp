@@ -31,10 +31,12 @@ using SyntaxParser::SRegion;
 // region (or its end) comes, so that the parsers' Begin, whatever their order, still
 // judge the change by the regions before it.
 //
-// A document holds a span for nearly every token, so a span is kept in four bytes: its
-// start column and its end column on the start line, with the line found from a table
-// of the first span of every line; the few spans that run over a line (or lie far along
-// a long one) are kept aside in full.
+// A document holds a span for nearly every token, so a span is kept in two bytes: how far
+// it starts after the span before it on its line ended (after the line's start for the
+// first one) and its length, with the line found from a table of the first span of every
+// line. The few spans that run over a line, stand far from the last one or are long are
+// kept aside in full. Every few spans an anchor tells where the span before ended and how
+// many were kept aside before it, so that reading a span walks a few of them only.
 class CVantorRegionParserBase::CRegionMap : public SyntaxParser::IStateRegionHandler
 {
 public:
@@ -85,44 +87,24 @@ public:
     // False until a pass has been seen (and for a pass whose regions came out of order).
     bool IsKnown() const { return m_bKnown; }
     std::size_t Count() const { return m_spans.size(); }
-    SSpan At(std::size_t index) const
-    {
-        const SPacked &packed = m_spans[index];
-        const int line
-            = int(std::upper_bound(m_lineFirst.begin(), m_lineFirst.end(), uint32_t(index))
-                  - m_lineFirst.begin())
-              - 1;
-        SSpan span;
-        span.comment = (packed.end & kComment) != 0;
-        if (packed.end & kAside) {
-            const SAside &aside = m_aside[AsideIndex(packed)];
-            span.start = CTextPoint(int(aside.startColumn), line);
-            span.end = aside.end;
-        } else {
-            span.start = CTextPoint(int(packed.startColumn), line);
-            span.end = CTextPoint(int(packed.end & kValue), line);
-        }
-        return span;
-    }
+    SSpan At(std::size_t index) const { return Decode(index, LineOf(index)); }
     // How many spans start before the position.
     std::size_t StartingBefore(const CTextPoint &point) const
     {
         if (point.y < 0)
             return 0;
-        if (std::size_t(point.y) >= m_lineFirst.size())
+        if (std::size_t(point.y) >= m_lineCount.size())
             return m_spans.size();
-        const auto first = m_spans.begin() + std::ptrdiff_t(m_lineFirst[std::size_t(point.y)]);
-        const auto last
-            = std::size_t(point.y) + 1 < m_lineFirst.size()
-                  ? m_spans.begin() + std::ptrdiff_t(m_lineFirst[std::size_t(point.y) + 1])
-                  : m_spans.end();
-        return std::size_t(std::lower_bound(first,
-                                            last,
-                                            point.x,
-                                            [this](const SPacked &span, int x) {
-                                                return int(StartColumn(span)) < x;
-                                            })
-                           - m_spans.begin());
+        std::size_t first = LineFirst(point.y);
+        std::size_t last = first + LineCount(point.y);
+        while (first < last) {
+            const std::size_t middle = first + (last - first) / 2;
+            if (Decode(middle, point.y).start.x < point.x)
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        return first;
     }
 
     void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &) override {}
@@ -139,8 +121,11 @@ public:
             Add(m_quoteStart, kAfterAll, false);
         m_nQuotes = 0;
         Fit(m_spans);
-        Fit(m_lineFirst);
+        Fit(m_lineCount);
+        Fit(m_many);
+        Fit(m_lineBase);
         Fit(m_aside);
+        Fit(m_anchors);
     }
     void Complete() override {}
     int OnRegion(const SRegion &region) override
@@ -169,29 +154,99 @@ public:
 private:
     struct SPacked
     {
-        // With kAside, the high part of the index of the span kept aside.
-        uint16_t startColumn;
-        // The end column on the start line, or with kAside the low part of that index;
-        // kComment for a comment.
-        uint16_t end;
+        // Columns from where the last span on the line ended; kAside for a span kept aside.
+        uint8_t gap;
+        // Its length in columns; kComment for a comment.
+        uint8_t length;
     };
     struct SAside
     {
         uint32_t startColumn;
         CTextPoint end;
     };
-    static constexpr uint16_t kComment = 0x8000u;
-    static constexpr uint16_t kAside = 0x4000u;
-    static constexpr uint16_t kValue = 0x3FFFu;
-    static constexpr int kValueBits = 14;
+    // Before every kBlock-th span: where the span before it ended on its line (-1 when it
+    // ran over the line), and how many spans before it are kept aside.
+    struct SAnchor
+    {
+        int32_t lastEnd;
+        uint32_t asides;
+    };
+    static constexpr uint8_t kAside = 0xFFu;
+    static constexpr uint8_t kComment = 0x80u;
+    static constexpr uint8_t kLength = 0x7Fu;
+    static constexpr std::size_t kBlock = 32;
+    static constexpr uint8_t kMany = 0xFFu;
+    static constexpr std::size_t kLineBlock = 64;
+    struct SMany
+    {
+        uint32_t line;
+        uint32_t count;
+    };
 
-    static std::size_t AsideIndex(const SPacked &packed)
+    // How many spans start on the line, which is one of the map's.
+    std::size_t LineCount(int line) const
     {
-        return (std::size_t(packed.startColumn) << kValueBits) | (packed.end & kValue);
+        const uint8_t count = m_lineCount[std::size_t(line)];
+        if (count < kMany)
+            return count;
+        const auto many = std::lower_bound(
+            m_many.begin(), m_many.end(), uint32_t(line), [](const SMany &entry, uint32_t y) {
+                return entry.line < y;
+            });
+        return many->count;
     }
-    uint32_t StartColumn(const SPacked &packed) const
+    // The index of the line's first span (of the first after it when it has none).
+    std::size_t LineFirst(int line) const
     {
-        return packed.end & kAside ? m_aside[AsideIndex(packed)].startColumn : packed.startColumn;
+        const std::size_t block = std::size_t(line) / kLineBlock;
+        std::size_t first = m_lineBase[block];
+        for (std::size_t y = block * kLineBlock; y < std::size_t(line); ++y)
+            first += LineCount(int(y));
+        return first;
+    }
+    // The line the span at index starts on.
+    int LineOf(std::size_t index) const
+    {
+        const std::size_t block
+            = std::size_t(std::upper_bound(m_lineBase.begin(), m_lineBase.end(), uint32_t(index))
+                          - m_lineBase.begin())
+              - 1;
+        std::size_t y = block * kLineBlock;
+        std::size_t first = m_lineBase[block];
+        while (y + 1 < m_lineCount.size() && first + LineCount(int(y)) <= index) {
+            first += LineCount(int(y));
+            ++y;
+        }
+        return int(y);
+    }
+
+    // The span at index, which starts on line.
+    SSpan Decode(std::size_t index, int line) const
+    {
+        const std::size_t block = index - index % kBlock;
+        const SAnchor &anchor = m_anchors[index / kBlock];
+        std::size_t asides = anchor.asides;
+        const std::size_t lineFirst = LineFirst(line);
+        std::size_t from = block;
+        for (; from < lineFirst; ++from)
+            asides += m_spans[from].gap == kAside ? 1 : 0;
+        int lastEnd = block < lineFirst ? 0 : anchor.lastEnd;
+        SSpan span;
+        for (std::size_t i = from; i <= index; ++i) {
+            const SPacked &packed = m_spans[i];
+            if (packed.gap == kAside) {
+                const SAside &aside = m_aside[asides++];
+                span.start = CTextPoint(int(aside.startColumn), line);
+                span.end = aside.end;
+                lastEnd = aside.end.y == line ? aside.end.x : -1;
+            } else {
+                span.start = CTextPoint(lastEnd + packed.gap, line);
+                span.end = CTextPoint(span.start.x + (packed.length & kLength), line);
+                lastEnd = span.end.x;
+            }
+        }
+        span.comment = (m_spans[index].length & kComment) != 0;
+        return span;
     }
 
     // The first region (or the end) of a pass: the spans of the last one go.
@@ -201,9 +256,13 @@ private:
             return;
         m_bRestart = false;
         m_spans.clear();
-        m_lineFirst.clear();
+        m_lineCount.clear();
+        m_many.clear();
+        m_lineBase.clear();
         m_aside.clear();
+        m_anchors.clear();
         m_lastStart = CTextPoint(0, 0);
+        m_nLastEnd = 0;
         m_nQuotes = 0;
         m_bKnown = true;
     }
@@ -214,47 +273,64 @@ private:
             m_bKnown = false;
             return;
         }
-        m_lastStart = start;
-        while (m_lineFirst.size() <= std::size_t(start.y))
-            m_lineFirst.push_back(uint32_t(m_spans.size()));
-        SPacked packed{0, comment ? kComment : uint16_t(0)};
-        if (start.x <= 0xFFFF && end.y == start.y && end.x >= 0 && end.x <= kValue) {
-            packed.startColumn = uint16_t(start.x);
-            packed.end = uint16_t(packed.end | uint16_t(end.x));
-        } else {
-            const std::size_t index = m_aside.size();
-            if (index >> (16 + kValueBits)) {
-                // More than the index can tell: the map cannot answer for this pass.
-                m_bKnown = false;
-                return;
-            }
-            packed.startColumn = uint16_t(index >> kValueBits);
-            packed.end = uint16_t(packed.end | kAside | uint16_t(index & kValue));
-            m_aside.push_back(SAside{uint32_t(start.x), end});
+        if (m_aside.size() >= UINT32_MAX) {
+            // More than the anchors can count: the map cannot answer for this pass.
+            m_bKnown = false;
+            return;
         }
-        m_spans.push_back(packed);
+        if (start.y != m_lastStart.y || m_spans.empty())
+            m_nLastEnd = 0;
+        m_lastStart = start;
+        while (m_lineCount.size() <= std::size_t(start.y)) {
+            if (m_lineCount.size() % kLineBlock == 0)
+                m_lineBase.push_back(uint32_t(m_spans.size()));
+            m_lineCount.push_back(0);
+        }
+        uint8_t &count = m_lineCount.back();
+        if (count + 1 < kMany) {
+            ++count;
+        } else if (count + 1 == kMany) {
+            count = kMany;
+            m_many.push_back(SMany{uint32_t(start.y), uint32_t(kMany)});
+        } else {
+            ++m_many.back().count;
+        }
+        if (m_spans.size() % kBlock == 0)
+            m_anchors.push_back(SAnchor{m_nLastEnd, uint32_t(m_aside.size())});
+        const uint8_t flag = comment ? kComment : uint8_t(0);
+        if (m_nLastEnd >= 0 && start.x >= m_nLastEnd && start.x - m_nLastEnd < kAside
+            && end.y == start.y && end.x >= start.x && end.x - start.x <= kLength) {
+            m_spans.push_back(
+                SPacked{uint8_t(start.x - m_nLastEnd), uint8_t(flag | uint8_t(end.x - start.x))});
+            m_nLastEnd = end.x;
+        } else {
+            m_spans.push_back(SPacked{kAside, flag});
+            m_aside.push_back(SAside{uint32_t(start.x), end});
+            m_nLastEnd = end.y == start.y ? end.x : -1;
+        }
     }
-    // Gives back most of what growing the vector left unused, keeping some room for the
-    // next pass of a text being typed.
+    // Gives back what growing the vector left unused: a pass that needs more grows it
+    // again for a moment.
     template<typename T> static void Fit(std::vector<T> &values)
     {
-        const std::size_t size = values.size();
-        if (values.capacity() - size <= size / 4 + 16)
-            return;
-        std::vector<T> fitted;
-        fitted.reserve(size + size / 8 + 8);
-        fitted.assign(values.begin(), values.end());
-        values.swap(fitted);
+        if (values.capacity() > values.size())
+            std::vector<T>(values.begin(), values.end()).swap(values);
     }
 
     SyntaxParser::IRegionKinds *m_pKinds;
     boost::weak_ptr<SyntaxParser::IParser> m_pParser;
     std::vector<SPacked> m_spans;
-    // m_lineFirst[y]: the index of the first span that starts on line y or later, for
-    // the lines up to the last span's.
-    std::vector<uint32_t> m_lineFirst;
+    // How many spans start on each line, for the lines up to the last span's; kMany for
+    // a line of that many or more, whose count m_many keeps.
+    std::vector<uint8_t> m_lineCount;
+    std::vector<SMany> m_many;
+    // The index of the first span of every kLineBlock-th line.
+    std::vector<uint32_t> m_lineBase;
     std::vector<SAside> m_aside;
+    std::vector<SAnchor> m_anchors;
     CTextPoint m_lastStart;
+    // Where the last span on m_lastStart's line ended; -1 when it ran over the line.
+    int m_nLastEnd = 0;
     CTextPoint m_quoteStart;
     int m_nQuotes = 0;
     bool m_bKnown = false;

@@ -186,6 +186,8 @@ private slots:
     void regionTextsAsTheReaderReadsThem();
     void farAlongALongLine_data();
     void farAlongALongLine();
+    void manyRegions_data();
+    void manyRegions();
     void deletionDropsTheRecordsItCuts();
     void wholePassRebuilds();
     void destroyedParserLeavesTheParser();
@@ -410,6 +412,81 @@ void tst_VantorRegionFrame::farAlongALongLine()
     const QString kept = parser->Describe();
     m_pKit->Parsed(document)->Parse(1);
     QCOMPARE(kept, parser->Describe());
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::manyRegions_data()
+{
+    QTest::addColumn<bool>("oneLine");
+    QTest::addColumn<int>("statement");
+    // 0 a letter typed in the statement's comment, 1 a blank typed before its ";", 2 a
+    // blank typed inside its string after the opening quote, 3 before the closing one, 4
+    // a letter typed right before the comment, 5 right after it. A span read one column
+    // off changes the answer of one of them.
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<bool>("whole");
+
+    const char *const edits[] = {"comment",
+                                 "before the semicolon",
+                                 "after the opening quote",
+                                 "before the closing quote",
+                                 "before the comment",
+                                 "after the comment"};
+    for (const bool oneLine : {true, false}) {
+        for (const int statement : {0, 5, 7, 31, 32, 33, 50, 64, 95, 119}) {
+            for (int edit = 0; edit < 6; ++edit)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, statement %2, %3")
+                        .arg(oneLine ? QStringLiteral("one line") : QStringLiteral("a line each"))
+                        .arg(statement)
+                        .arg(QLatin1String(edits[edit]))))
+                    << oneLine << statement << edit << (edit >= 2);
+        }
+    }
+}
+
+void tst_VantorRegionFrame::manyRegions()
+{
+    QFETCH(bool, oneLine);
+    QFETCH(int, statement);
+    QFETCH(int, edit);
+    QFETCH(bool, whole);
+
+    // 120 statements of four regions and a comment; among them long strings, a string
+    // over two lines and a wide gap, so that regions are told in every form.
+    QString fixture = QStringLiteral("<?php\n");
+    CTextPoint at;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 10 == 5)
+            fixture += QStringLiteral("$w = '%1'; ").arg(QString(200, QLatin1Char('w')));
+        if (i == 50)
+            fixture += QStringLiteral("$m = 'over\ntwo'; ") + QString(300, QLatin1Char(' '));
+        const QString code = QStringLiteral("$v%1 = 's %1'; /*c%1*/").arg(i);
+        if (i == statement) {
+            const int lineStart = fixture.lastIndexOf(QLatin1Char('\n')) + 1;
+            const int line = fixture.count(QLatin1Char('\n'));
+            const int column = fixture.size() - lineStart;
+            const int offsets[] = {int(code.indexOf(QLatin1String("/*c"))) + 3,
+                                   int(code.indexOf(QLatin1Char(';'))),
+                                   int(code.indexOf(QLatin1String("'s"))) + 1,
+                                   int(code.indexOf(QLatin1Char(';'))) - 1,
+                                   int(code.indexOf(QLatin1String("/*c"))),
+                                   int(code.size())};
+            at = CTextPoint(column + offsets[edit], line);
+        }
+        fixture += code + (oneLine ? QLatin1Char(' ') : QLatin1Char('\n'));
+    }
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("many%1.php").arg(++m_nDocuments), fixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+
+    parser->answers.clear();
+    const bool letter = edit == 0 || edit >= 4;
+    m_pKit->Replace(document, at, at, letter ? QStringLiteral("x") : QStringLiteral(" "));
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
     m_pKit->Close(document);
 }
 
