@@ -721,9 +721,8 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
                         .arg(QString::fromStdWString(*name)));
 }
 
-std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text,
-                                                       bool *supplementary,
-                                                       size_t feeds)
+std::vector<CParseDriver::LinePtr>
+CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
 {
     // Room for the text as bytes and a first edit; a line with wider characters makes
     // more. A whole text's lines of bytes then fit as the store is kept after it: it
@@ -1007,8 +1006,10 @@ void CParseDriver::KeepRoomForEdits()
         }
     };
     fit(m_aCheckpoints, 0);
+    PackRegions();
     // An edit in a long line changes its regions where they are.
-    fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    if (!m_bPacked)
+        fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
     fit(m_aWideRegions, m_aWideRegions.size() / 64);
     fit(m_aStyles, 0);
     fit(m_aLines, 16);
@@ -1021,6 +1022,68 @@ void CParseDriver::KeepRoomForEdits()
     }
 }
 
+void CParseDriver::PackRegions()
+{
+    if (m_bPacked)
+        return;
+    size_t words = 0;
+    size_t records = 0;
+    for (LinePtr line : m_aLines) {
+        const SKeptRegion *regions = RegionsOf(*line);
+        uint32_t word = 0;
+        bool fits = true;
+        for (size_t i = 0; fits && i < line->regionsCount; ++i)
+            fits = PackedWord(regions[i], word);
+        line->fullRegions = !fits;
+        (fits ? words : records) += line->regionsCount;
+    }
+    if (words == 0)
+        return;
+    std::vector<uint32_t> packed;
+    packed.reserve(words);
+    std::vector<SKeptRegion> rest;
+    rest.reserve(records);
+    for (LinePtr line : m_aLines) {
+        const SKeptRegion *regions = RegionsOf(*line);
+        if (line->fullRegions) {
+            const size_t at = rest.size();
+            rest.insert(rest.end(), regions, regions + line->regionsCount);
+            line->regionsAt = uint32_t(at);
+            continue;
+        }
+        const size_t at = packed.size();
+        for (size_t i = 0; i < line->regionsCount; ++i) {
+            uint32_t word = 0;
+            PackedWord(regions[i], word);
+            packed.push_back(word);
+        }
+        line->regionsAt = uint32_t(at);
+    }
+    m_aRegionStore.swap(rest);
+    m_aPackedRegions.swap(packed);
+    m_bPacked = true;
+}
+
+void CParseDriver::UnpackRegions()
+{
+    if (!m_bPacked)
+        return;
+    const size_t count = m_aPackedRegions.size() + m_aRegionStore.size();
+    std::vector<SKeptRegion> store;
+    store.reserve(count + RegionRoom(count));
+    for (LinePtr line : m_aLines) {
+        const SLineRegions regions = ReadRegions(*line);
+        const size_t at = store.size();
+        for (size_t i = 0; i < line->regionsCount; ++i)
+            store.push_back(regions[i]);
+        line->regionsAt = uint32_t(at);
+        line->fullRegions = 0;
+    }
+    m_aRegionStore.swap(store);
+    m_aPackedRegions = std::vector<uint32_t>();
+    m_bPacked = false;
+}
+
 void CParseDriver::GiveBackRoom()
 {
     // Every line is free: the blocks they came from go, and the store starts small.
@@ -1031,6 +1094,7 @@ void CParseDriver::GiveBackRoom()
     m_pChars.reset(new unsigned char[kKeptRoom + kWidenPad]);
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
+    m_aPackedRegions = std::vector<uint32_t>();
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
@@ -1061,6 +1125,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
+    m_aPackedRegions = std::vector<uint32_t>();
+    m_bPacked = false;
     m_aWideRegions.clear();
     m_nWideKept = 0;
     if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
@@ -1168,6 +1234,7 @@ std::wstring CParseDriver::GetUnits() const
 
 void CParseDriver::Reparse()
 {
+    UnpackRegions();
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
@@ -1538,7 +1605,7 @@ bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
         const SLine &stored = *m_aLines[size_t(k)];
         if (stored.regionsCount == 0)
             continue;
-        region = Expand(RegionsOf(stored)[stored.regionsCount - 1], k);
+        region = Expand(ReadRegions(stored)[stored.regionsCount - 1], k);
         return true;
     }
     return false;
@@ -2172,8 +2239,10 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         return p;
     };
     m_pOwnReader->Invalidate();
-    // The region stores are cut to size after a whole text: an edit makes a little
-    // room first, so that what it stores does not grow them by as much again.
+    // The region stores are cut to size after a whole text (and the regions packed):
+    // an edit makes a little room first, so that what it stores does not grow them by
+    // as much again.
+    UnpackRegions();
     auto keepRoom = [](auto &store, size_t slack) {
         if (store.capacity() - store.size() < slack)
             store.reserve(store.size() + store.size() / 32 + 2 * slack);
@@ -2384,7 +2453,7 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     const SLine &stored = *m_aLines[size_t(line)];
     regions.reserve(stored.regionsCount);
     for (size_t i = 0; i < stored.regionsCount; ++i)
-        regions.push_back(Expand(RegionsOf(stored)[i], line));
+        regions.push_back(Expand(ReadRegions(stored)[i], line));
     return regions;
 }
 
@@ -2460,7 +2529,7 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         CTextPoint *endsOf = m_order.ends.data();
         for (size_t y = first; y < last; ++y) {
             const SLine &stored = *m_aLines[y];
-            const SKeptRegion *own = RegionsOf(stored);
+            const SLineRegions own = ReadRegions(stored);
             const size_t count = stored.regionsCount;
             uint32_t lastX = 0;
             bool outOfOrder = false;
@@ -2795,7 +2864,7 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
     regions.reserve(count);
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SKeptRegion *own = RegionsOf(stored);
+        const SLineRegions own = ReadRegions(stored);
         for (size_t i = 0; i < stored.regionsCount; ++i) {
             // Mostly a region within the line: made in place.
             const SKeptRegion kept = own[i];

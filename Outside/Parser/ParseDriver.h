@@ -421,10 +421,13 @@ private:
     struct SLine
     {
         // The text, in the driver's character store.
-        size_t offset : 62;
+        size_t offset : 61;
         size_t hasLineEnd : 1;
         // Stored as characters; else as bytes (every character at most 0xFF).
         size_t wide : 1;
+        // While the regions are packed: the line's are kept as records (one of them
+        // does not fit a word), not as words.
+        size_t fullRegions : 1;
         uint32_t length = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
@@ -438,6 +441,7 @@ private:
             : offset(0)
             , hasLineEnd(0)
             , wide(0)
+            , fullRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
@@ -712,7 +716,8 @@ private:
     // With supplementary, sets it when a line holds a character beyond U+FFFF (the
     // lines then hold it as one unit: the text must be split as units).
     // feeds: the line feeds the text is known to hold (they take no room in the store).
-    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
+    std::vector<LinePtr>
+    Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text
@@ -732,11 +737,66 @@ private:
     // Makes room for extra more bytes in the store, dropping the text of replaced lines
     // when it has to grow.
     void MakeRoom(size_t extra);
+    // The line's records, while the regions are not packed (every edit and lexing).
     SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
     const SKeptRegion *RegionsOf(const SLine &line) const
     {
         return m_aRegionStore.data() + line.regionsAt;
     }
+    // Most documents are read and never edited: after a whole text the regions of a
+    // line are kept a word each where all of them fit one (the style in the top byte,
+    // the length in the next 10 bits, the start column in the low 14; a wide region
+    // as kPackedWide and its index), the lines where one does not as records. The first
+    // edit (or lexing) makes the record store again, with room for what it adds.
+    static constexpr uint32_t kPackedWide = 0xFF;
+    static constexpr uint32_t kPackedColumns = 1u << 14;
+    static constexpr uint32_t kPackedLength = 1u << 10;
+    static bool PackedWord(const SKeptRegion &kept, uint32_t &word)
+    {
+        if (kept.Style() == kWide) {
+            if (kept.Length() != 0 || kept.StartX() > 0xFFFFFFu)
+                return false;
+            word = kPackedWide << 24 | kept.StartX();
+            return true;
+        }
+        if (kept.Style() >= kPackedWide || kept.StartX() >= kPackedColumns
+            || kept.Length() >= kPackedLength)
+            return false;
+        word = uint32_t(kept.Style()) << 24 | uint32_t(kept.Length()) << 14 | kept.StartX();
+        return true;
+    }
+    static SKeptRegion FromWord(uint32_t word)
+    {
+        const uint32_t style = word >> 24;
+        if (style == kPackedWide)
+            return SKeptRegion::Make(word & 0xFFFFFFu, 0, kWide);
+        return SKeptRegion::Make(word & (kPackedColumns - 1),
+                                 uint16_t((word >> 14) & (kPackedLength - 1)),
+                                 uint16_t(style));
+    }
+    // A line's regions as readers walk them, packed or not.
+    struct SLineRegions
+    {
+        const SKeptRegion *records;
+        const uint32_t *words;
+        bool packed;
+
+        SKeptRegion operator[](size_t i) const { return packed ? FromWord(words[i]) : records[i]; }
+    };
+    SLineRegions ReadRegions(const SLine &line) const
+    {
+        if (m_bPacked && !line.fullRegions)
+            return {nullptr, m_aPackedRegions.data() + line.regionsAt, true};
+        return {m_aRegionStore.data() + line.regionsAt, nullptr, false};
+    }
+    // Packs the regions once a whole text is lexed (see above).
+    void PackRegions();
+    // Makes the record store again from the packed regions, with room for edits.
+    void UnpackRegions();
+    // The packed regions' words (the lines whose regions do not fit stay in
+    // m_aRegionStore); only while m_bPacked.
+    std::vector<uint32_t> m_aPackedRegions;
+    bool m_bPacked = false;
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(
         SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions = false);
@@ -962,7 +1022,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
                  - order.unsorted.begin());
     for (size_t y = first; y < last; ++y) {
         const SLine &stored = *m_aLines[y];
-        const SKeptRegion *kept = RegionsOf(stored);
+        const SLineRegions kept = ReadRegions(stored);
         const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
         if (!inOrder)
             ++unsorted;
@@ -991,7 +1051,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
         }
         own.clear();
         for (size_t i = 0; i < count; ++i) {
-            const SKeptRegion &region = kept[i];
+            const SKeptRegion region = kept[i];
             int x = int(region.StartX());
             uint32_t style = region.Style();
             if (style == kWide) {
@@ -1009,7 +1069,8 @@ void CParseDriver::WalkStretch(const SOrder &order,
                 own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
         for (const SOwn &region : own) {
             lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
-            fn(kept[region.index], int(y));
+            const SKeptRegion record = kept[region.index];
+            fn(record, int(y));
         }
     }
     for (; next < lateEnd; ++next) {

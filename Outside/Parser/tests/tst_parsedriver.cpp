@@ -1020,6 +1020,9 @@ void TestParseDriver::passKeepsNoOrderAfter()
     driver.AddRegionHandler(&handler);
     driver.SetText(text.toStdWString());
     QVERIFY(handler.regions > 1000);
+    // The first edit makes the stores edits need again: what the walk keeps is
+    // counted after it.
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L" ");
     const long long afterPass = CountingNew::g_nLive;
     const long long lineBytes = 8LL * driver.GetLinesCount();
     // Asked again at the same revision: what the walk needs is made again and kept.
