@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <type_traits>
+#include <unordered_map>
 
 #include <boost/make_shared.hpp>
 
@@ -1006,7 +1008,7 @@ void CParseDriver::KeepRoomForEdits()
         }
     };
     fit(m_aCheckpoints, 0);
-    PackRegions();
+    PackForReading();
     // An edit in a long line changes its regions where they are.
     if (!m_bPacked)
         fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
@@ -1084,6 +1086,90 @@ void CParseDriver::UnpackRegions()
     m_bPacked = false;
 }
 
+namespace {
+
+// A checkpoint's fields as they are, for finding equal ones.
+template<typename Checkpoint> struct SSameCheckpoint
+{
+    static auto Fields(const Checkpoint &c)
+    {
+        return std::make_tuple(c.state,
+                               c.languages,
+                               c.context,
+                               c.hasRegion,
+                               c.hasTempRegion,
+                               c.region.start.x,
+                               c.region.start.y,
+                               c.region.end.x,
+                               c.region.end.y,
+                               c.tempRegion.start.x,
+                               c.tempRegion.start.y,
+                               c.tempRegion.end.x,
+                               c.tempRegion.end.y);
+    }
+    bool operator()(const Checkpoint &a, const Checkpoint &b) const
+    {
+        return Fields(a) == Fields(b);
+    }
+    size_t operator()(const Checkpoint &c) const
+    {
+        size_t hash = std::hash<const void *>()(c.state)
+                      ^ std::hash<const void *>()(c.languages) * 0x9E3779B97F4A7C15u;
+        for (int value : {c.context,
+                          int(c.hasRegion) << 1 | int(c.hasTempRegion),
+                          c.region.start.x,
+                          c.region.start.y,
+                          c.region.end.x,
+                          c.region.end.y})
+            hash = (hash ^ size_t(unsigned(value))) * 0x100000001B3u;
+        return hash;
+    }
+};
+
+} // namespace
+
+void CParseDriver::ShareCheckpoints()
+{
+    if (m_bSharedCheckpoints)
+        return;
+    using Same = SSameCheckpoint<SCheckpoint>;
+    std::unordered_map<SCheckpoint, uint32_t, Same, Same> index;
+    std::vector<SCheckpoint> shared;
+    for (LinePtr line : m_aLines) {
+        if (line->checkpoint == kNoCheckpoint)
+            continue;
+        const SCheckpoint &checkpoint = m_aCheckpoints[line->checkpoint];
+        const auto found = index.emplace(checkpoint, uint32_t(shared.size()));
+        if (found.second)
+            shared.push_back(checkpoint);
+        line->checkpoint = found.first->second;
+    }
+    shared.shrink_to_fit();
+    m_aCheckpoints.swap(shared);
+    m_aFreeCheckpoints = std::vector<uint32_t>();
+    m_bSharedCheckpoints = true;
+}
+
+void CParseDriver::UnshareCheckpoints()
+{
+    if (!m_bSharedCheckpoints)
+        return;
+    size_t count = 0;
+    for (LinePtr line : m_aLines)
+        count += line->checkpoint != kNoCheckpoint ? 1 : 0;
+    std::vector<SCheckpoint> own;
+    // Room as CheckpointOf makes it.
+    own.reserve(count + count / 8 + 16);
+    for (LinePtr line : m_aLines) {
+        if (line->checkpoint == kNoCheckpoint)
+            continue;
+        own.push_back(m_aCheckpoints[line->checkpoint]);
+        line->checkpoint = uint32_t(own.size() - 1);
+    }
+    m_aCheckpoints.swap(own);
+    m_bSharedCheckpoints = false;
+}
+
 void CParseDriver::GiveBackRoom()
 {
     // Every line is free: the blocks they came from go, and the store starts small.
@@ -1098,6 +1184,7 @@ void CParseDriver::GiveBackRoom()
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
+    m_bSharedCheckpoints = false;
     m_aFinal = std::vector<SKeptRegion>();
     m_aLines = std::vector<LinePtr>();
     m_pLexText.reset();
@@ -1116,6 +1203,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_inLinePoints.clear();
     m_aCheckpoints.clear();
     m_aFreeCheckpoints.clear();
+    m_bSharedCheckpoints = false;
     m_scratch = SCheckpoint();
     m_pLastSnapshots = nullptr;
     m_pPrevSnapshots = nullptr;
@@ -1234,7 +1322,7 @@ std::wstring CParseDriver::GetUnits() const
 
 void CParseDriver::Reparse()
 {
-    UnpackRegions();
+    UnpackForEdits();
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
@@ -2242,7 +2330,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // The region stores are cut to size after a whole text (and the regions packed):
     // an edit makes a little room first, so that what it stores does not grow them by
     // as much again.
-    UnpackRegions();
+    UnpackForEdits();
     auto keepRoom = [](auto &store, size_t slack) {
         if (store.capacity() - store.size() < slack)
             store.reserve(store.size() + store.size() / 32 + 2 * slack);

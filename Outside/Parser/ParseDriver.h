@@ -793,6 +793,23 @@ private:
     void PackRegions();
     // Makes the record store again from the packed regions, with room for edits.
     void UnpackRegions();
+    // Until the first edit, line starts whose checkpoints are equal share one: few
+    // differ (the state and languages between statements, mostly).
+    void ShareCheckpoints();
+    // Gives every line start that keeps one a checkpoint of its own again.
+    void UnshareCheckpoints();
+    bool m_bSharedCheckpoints = false;
+    // What a whole text leaves packed for reading, and made ready for an edit again.
+    void PackForReading()
+    {
+        PackRegions();
+        ShareCheckpoints();
+    }
+    void UnpackForEdits()
+    {
+        UnpackRegions();
+        UnshareCheckpoints();
+    }
     // The packed regions' words (the lines whose regions do not fit stay in
     // m_aRegionStore); only while m_bPacked.
     std::vector<uint32_t> m_aPackedRegions;
