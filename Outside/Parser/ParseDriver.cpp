@@ -11,9 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <tuple>
 #include <type_traits>
-#include <unordered_map>
 
 #include <boost/make_shared.hpp>
 
@@ -1028,41 +1026,57 @@ void CParseDriver::PackRegions()
 {
     if (m_bPacked)
         return;
-    size_t words = 0;
-    size_t records = 0;
-    for (LinePtr line : m_aLines) {
-        const SKeptRegion *regions = RegionsOf(*line);
-        uint32_t word = 0;
-        bool fits = true;
-        for (size_t i = 0; fits && i < line->regionsCount; ++i)
-            fits = PackedWord(regions[i], word);
-        line->fullRegions = !fits;
-        (fits ? words : records) += line->regionsCount;
+    // Each line stands alone: a long text is packed in stretches side by side, counted
+    // first, then written where the counts put each stretch.
+    const size_t lines = m_aLines.size();
+    struct SCounts
+    {
+        size_t words = 0;
+        size_t records = 0;
+    };
+    std::vector<SCounts> counts(ChunkCount(lines, kLinesAStretch));
+    RunInChunks(lines, counts.size(), [&](size_t chunk, size_t first, size_t last) {
+        // Counted apart: the stretches' counts share a cache line.
+        SCounts count;
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            line.fullRegions = !AllPack(RegionsOf(line), line.regionsCount);
+            (line.fullRegions ? count.records : count.words) += line.regionsCount;
+        }
+        counts[chunk] = count;
+    });
+    SCounts total;
+    for (SCounts &count : counts) {
+        const SCounts at = total;
+        total.words += count.words;
+        total.records += count.records;
+        count = at;
     }
-    if (words == 0)
+    if (total.words == 0)
         return;
-    std::vector<uint32_t> packed;
-    packed.reserve(words);
-    std::vector<SKeptRegion> rest;
-    rest.reserve(records);
-    for (LinePtr line : m_aLines) {
-        const SKeptRegion *regions = RegionsOf(*line);
-        if (line->fullRegions) {
-            const size_t at = rest.size();
-            rest.insert(rest.end(), regions, regions + line->regionsCount);
-            line->regionsAt = uint32_t(at);
-            continue;
+    std::unique_ptr<uint32_t[]> packed(new uint32_t[total.words]);
+    std::vector<SKeptRegion> rest(total.records);
+    RunInChunks(lines, counts.size(), [&](size_t chunk, size_t first, size_t last) {
+        size_t words = counts[chunk].words;
+        size_t records = counts[chunk].records;
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            const SKeptRegion *regions = RegionsOf(line);
+            if (line.fullRegions) {
+                std::copy(regions, regions + line.regionsCount, rest.data() + records);
+                line.regionsAt = uint32_t(records);
+                records += line.regionsCount;
+                continue;
+            }
+            uint32_t *to = packed.get() + words;
+            for (size_t i = 0; i < line.regionsCount; ++i)
+                PackedWord(regions[i], to[i]);
+            line.regionsAt = uint32_t(words);
+            words += line.regionsCount;
         }
-        const size_t at = packed.size();
-        for (size_t i = 0; i < line->regionsCount; ++i) {
-            uint32_t word = 0;
-            PackedWord(regions[i], word);
-            packed.push_back(word);
-        }
-        line->regionsAt = uint32_t(at);
-    }
+    });
     m_aRegionStore.swap(rest);
-    m_aPackedRegions.swap(packed);
+    m_pPackedRegions.swap(packed);
     m_bPacked = true;
 }
 
@@ -1070,61 +1084,69 @@ void CParseDriver::UnpackRegions()
 {
     if (!m_bPacked)
         return;
-    const size_t count = m_aPackedRegions.size() + m_aRegionStore.size();
+    const size_t lines = m_aLines.size();
+    std::vector<size_t> starts(ChunkCount(lines, kLinesAStretch));
+    RunInChunks(lines, starts.size(), [&](size_t chunk, size_t first, size_t last) {
+        size_t count = 0;
+        for (size_t y = first; y < last; ++y)
+            count += m_aLines[y]->regionsCount;
+        starts[chunk] = count;
+    });
+    size_t count = 0;
+    for (size_t &start : starts) {
+        const size_t at = count;
+        count += start;
+        start = at;
+    }
     std::vector<SKeptRegion> store;
     store.reserve(count + RegionRoom(count));
-    for (LinePtr line : m_aLines) {
-        const SLineRegions regions = ReadRegions(*line);
-        const size_t at = store.size();
-        for (size_t i = 0; i < line->regionsCount; ++i)
-            store.push_back(regions[i]);
-        line->regionsAt = uint32_t(at);
-        line->fullRegions = 0;
-    }
+    store.resize(count);
+    RunInChunks(lines, starts.size(), [&](size_t chunk, size_t first, size_t last) {
+        size_t at = starts[chunk];
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            const SLineRegions regions = ReadRegions(line);
+            SKeptRegion *to = store.data() + at;
+            if (regions.packed) {
+                for (size_t i = 0; i < line.regionsCount; ++i)
+                    to[i] = FromWord(regions.words[i]);
+            } else {
+                std::copy(regions.records, regions.records + line.regionsCount, to);
+            }
+            line.regionsAt = uint32_t(at);
+            line.fullRegions = 0;
+            at += line.regionsCount;
+        }
+    });
     m_aRegionStore.swap(store);
-    m_aPackedRegions = std::vector<uint32_t>();
+    m_pPackedRegions.reset();
     m_bPacked = false;
 }
 
 namespace {
 
-// A checkpoint's fields as they are, for finding equal ones.
-template<typename Checkpoint> struct SSameCheckpoint
+// A checkpoint's fields as they are, to find equal ones.
+template<typename Checkpoint> bool SameFields(const Checkpoint &a, const Checkpoint &b)
 {
-    static auto Fields(const Checkpoint &c)
-    {
-        return std::make_tuple(c.state,
-                               c.languages,
-                               c.context,
-                               c.hasRegion,
-                               c.hasTempRegion,
-                               c.region.start.x,
-                               c.region.start.y,
-                               c.region.end.x,
-                               c.region.end.y,
-                               c.tempRegion.start.x,
-                               c.tempRegion.start.y,
-                               c.tempRegion.end.x,
-                               c.tempRegion.end.y);
-    }
-    bool operator()(const Checkpoint &a, const Checkpoint &b) const
-    {
-        return Fields(a) == Fields(b);
-    }
-    size_t operator()(const Checkpoint &c) const
-    {
-        size_t hash = std::hash<const void *>()(c.state)
-                      ^ std::hash<const void *>()(c.languages) * 0x9E3779B97F4A7C15u;
-        for (int value : {c.context,
-                          int(c.hasRegion) << 1 | int(c.hasTempRegion),
-                          c.region.start.x,
-                          c.region.start.y,
-                          c.region.end.x,
-                          c.region.end.y})
-            hash = (hash ^ size_t(unsigned(value))) * 0x100000001B3u;
-        return hash;
-    }
-};
+    return a.state == b.state && a.languages == b.languages && a.context == b.context
+           && a.hasRegion == b.hasRegion && a.hasTempRegion == b.hasTempRegion
+           && a.region.start == b.region.start && a.region.end == b.region.end
+           && a.tempRegion.start == b.tempRegion.start && a.tempRegion.end == b.tempRegion.end;
+}
+
+template<typename Checkpoint> uint64_t HashOfFields(const Checkpoint &c)
+{
+    uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(c.state))
+                    ^ uint64_t(reinterpret_cast<uintptr_t>(c.languages)) * 0x9E3779B97F4A7C15u;
+    for (int value : {c.context,
+                      int(c.hasRegion) << 1 | int(c.hasTempRegion),
+                      c.region.start.x,
+                      c.region.start.y,
+                      c.region.end.x,
+                      c.region.end.y})
+        hash = (hash ^ uint64_t(uint32_t(value))) * 0x100000001B3u;
+    return hash ^ hash >> 29;
+}
 
 } // namespace
 
@@ -1132,17 +1154,25 @@ void CParseDriver::ShareCheckpoints()
 {
     if (m_bSharedCheckpoints)
         return;
-    using Same = SSameCheckpoint<SCheckpoint>;
-    std::unordered_map<SCheckpoint, uint32_t, Same, Same> index;
+    // The equal ones found through a table of indices (open addressing), at most half
+    // full.
+    size_t tableSize = 16;
+    while (tableSize < 2 * m_aCheckpoints.size())
+        tableSize *= 2;
+    std::vector<uint32_t> table(tableSize, kNoCheckpoint);
     std::vector<SCheckpoint> shared;
     for (LinePtr line : m_aLines) {
         if (line->checkpoint == kNoCheckpoint)
             continue;
         const SCheckpoint &checkpoint = m_aCheckpoints[line->checkpoint];
-        const auto found = index.emplace(checkpoint, uint32_t(shared.size()));
-        if (found.second)
+        size_t slot = size_t(HashOfFields(checkpoint)) & (tableSize - 1);
+        while (table[slot] != kNoCheckpoint && !SameFields(shared[table[slot]], checkpoint))
+            slot = (slot + 1) & (tableSize - 1);
+        if (table[slot] == kNoCheckpoint) {
+            table[slot] = uint32_t(shared.size());
             shared.push_back(checkpoint);
-        line->checkpoint = found.first->second;
+        }
+        line->checkpoint = table[slot];
     }
     shared.shrink_to_fit();
     m_aCheckpoints.swap(shared);
@@ -1180,7 +1210,7 @@ void CParseDriver::GiveBackRoom()
     m_pChars.reset(new unsigned char[kKeptRoom + kWidenPad]);
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
-    m_aPackedRegions = std::vector<uint32_t>();
+    m_pPackedRegions.reset();
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
@@ -1213,7 +1243,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
-    m_aPackedRegions = std::vector<uint32_t>();
+    m_pPackedRegions.reset();
     m_bPacked = false;
     m_aWideRegions.clear();
     m_nWideKept = 0;

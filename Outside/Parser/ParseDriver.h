@@ -751,19 +751,25 @@ private:
     static constexpr uint32_t kPackedWide = 0xFF;
     static constexpr uint32_t kPackedColumns = 1u << 14;
     static constexpr uint32_t kPackedLength = 1u << 10;
+    // Without branches: asked for every region of a text.
     static bool PackedWord(const SKeptRegion &kept, uint32_t &word)
     {
-        if (kept.Style() == kWide) {
-            if (kept.Length() != 0 || kept.StartX() > 0xFFFFFFu)
-                return false;
-            word = kPackedWide << 24 | kept.StartX();
-            return true;
-        }
-        if (kept.Style() >= kPackedWide || kept.StartX() >= kPackedColumns
-            || kept.Length() >= kPackedLength)
-            return false;
-        word = uint32_t(kept.Style()) << 24 | uint32_t(kept.Length()) << 14 | kept.StartX();
-        return true;
+        const uint32_t startX = kept.StartX();
+        const uint32_t length = kept.Length();
+        const uint32_t style = kept.Style();
+        const bool wide = style == kWide;
+        word = wide ? kPackedWide << 24 | startX : style << 24 | length << 14 | startX;
+        return wide ? length == 0 && startX <= 0xFFFFFFu
+                    : (style < kPackedWide) & (startX < kPackedColumns) & (length < kPackedLength);
+    }
+    // Whether every region of the line fits a word.
+    static bool AllPack(const SKeptRegion *regions, size_t count)
+    {
+        bool fits = true;
+        uint32_t word = 0;
+        for (size_t i = 0; i < count; ++i)
+            fits &= PackedWord(regions[i], word);
+        return fits;
     }
     static SKeptRegion FromWord(uint32_t word)
     {
@@ -786,7 +792,7 @@ private:
     SLineRegions ReadRegions(const SLine &line) const
     {
         if (m_bPacked && !line.fullRegions)
-            return {nullptr, m_aPackedRegions.data() + line.regionsAt, true};
+            return {nullptr, m_pPackedRegions.get() + line.regionsAt, true};
         return {m_aRegionStore.data() + line.regionsAt, nullptr, false};
     }
     // Packs the regions once a whole text is lexed (see above).
@@ -811,8 +817,8 @@ private:
         UnshareCheckpoints();
     }
     // The packed regions' words (the lines whose regions do not fit stay in
-    // m_aRegionStore); only while m_bPacked.
-    std::vector<uint32_t> m_aPackedRegions;
+    // m_aRegionStore); only while m_bPacked. No vector: that would clear the room first.
+    std::unique_ptr<uint32_t[]> m_pPackedRegions;
     bool m_bPacked = false;
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(
