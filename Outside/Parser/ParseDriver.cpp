@@ -1160,7 +1160,9 @@ void CParseDriver::ShareCheckpoints()
     while (tableSize < 2 * m_aCheckpoints.size())
         tableSize *= 2;
     std::vector<uint32_t> table(tableSize, kNoCheckpoint);
+    // Made before any line is moved over to it: nothing throws half way.
     std::vector<SCheckpoint> shared;
+    shared.reserve(m_aCheckpoints.size());
     for (LinePtr line : m_aLines) {
         if (line->checkpoint == kNoCheckpoint)
             continue;
