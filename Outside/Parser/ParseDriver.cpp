@@ -572,7 +572,7 @@ CParseDriver::CParseDriver()
     , m_pOwnReader(boost::make_shared<CDocReader>(CDocReader::Store([this]() { return this; })))
 {
     m_pReader = m_pOwnReader;
-    m_aLines.push_back(NewLine([] { return size_t(1); }));
+    m_aLines.Gather().push_back(NewLine([] { return size_t(1); }));
     CheckpointOf(*m_aLines.front());
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
@@ -1012,7 +1012,7 @@ void CParseDriver::KeepRoomForEdits()
         fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
     fit(m_aWideRegions, m_aWideRegions.size() / 64);
     fit(m_aStyles, 0);
-    fit(m_aLines, 16);
+    fit(m_aLines.Gather(), 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
         m_bRoomForEdits = false;
@@ -1218,7 +1218,7 @@ void CParseDriver::GiveBackRoom()
     m_aFreeCheckpoints = std::vector<uint32_t>();
     m_bSharedCheckpoints = false;
     m_aFinal = std::vector<SKeptRegion>();
-    m_aLines = std::vector<LinePtr>();
+    m_aLines.Gather() = std::vector<LinePtr>();
     m_pLexText.reset();
     m_nLexRoom = 0;
     m_order = SOrder();
@@ -1231,7 +1231,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     ++m_nRevision;
     m_bRoomForEdits = false;
     m_pOwnReader->Invalidate();
-    FreeLines(m_aLines);
+    FreeLines(m_aLines.Gather());
     m_inLinePoints.clear();
     m_aCheckpoints.clear();
     m_aFreeCheckpoints.clear();
@@ -1254,29 +1254,36 @@ void CParseDriver::TakeText(const std::wstring &text)
     // As many lines as the text has line feeds, from one block (counted in a fraction
     // of the lexing's time): no room is left over for lines the text does not have.
     const size_t lines = CountLineFeeds(text) + 1;
-    if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
-        const size_t size = lines - m_aFreeLines.size();
-        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+    if (lines > 16) {
+        // Every line is free: the text's lines come from a block of their own, one
+        // after another (found from the first while no edit came).
+        std::unique_ptr<SLineSlot[]> block(new SLineSlot[lines]);
+        m_aFreeLines = std::vector<LinePtr>();
+        m_aLineBlocks.clear();
+        m_pNextSlot = nullptr;
+        m_nSlotsLeft = 0;
+        m_aLineBlocks.push_back(std::move(block));
         m_pNextSlot = m_aLineBlocks.back().get();
-        m_nSlotsLeft = size;
+        m_nSlotsLeft = lines;
     }
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
     bool supplementary = false;
-    m_aLines = Split(text, &supplementary, lines - 1);
+    std::vector<LinePtr> &list = m_aLines.Gather();
+    list = Split(text, &supplementary, lines - 1);
     if (supplementary) {
         // Mostly not: the lines are made again from the text's UTF-16 units.
-        FreeLines(m_aLines);
+        FreeLines(list);
         m_nChars = 0;
         m_nLiveChars = 0;
-        m_aLines = Split(ToUnits(text));
+        list = Split(ToUnits(text));
     }
     // The text as the lines hold it: the lexing that follows reads it in place.
     m_pSource = supplementary ? nullptr : text.data();
-    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
-        m_aLines.shrink_to_fit();
+    if (list.capacity() > list.size() + list.size() / 8 + 16)
+        list.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
     m_aCheckpoints.reserve(text.size() / 96 + 4);
 }
@@ -2508,16 +2515,16 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         const int common = std::min(freshCount, oldCount);
         for (int y = first.y; y <= second.y; ++y)
             FreeLine(m_aLines[size_t(y)]);
-        std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+        std::vector<LinePtr> &list = m_aLines.Gather();
+        std::copy(fresh.begin(), fresh.begin() + common, list.begin() + first.y);
         if (freshCount < oldCount)
-            m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
+            list.erase(list.begin() + first.y + common, list.begin() + second.y + 1);
         else if (freshCount > oldCount) {
             // The list of a large text grows by a little, not by as much again.
             const size_t lines = m_aLines.size() + size_t(freshCount - oldCount);
-            if (lines > m_aLines.capacity())
-                m_aLines.reserve(lines + lines / 32 + 64);
-            m_aLines.insert(
-                m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+            if (lines > list.capacity())
+                list.reserve(lines + lines / 32 + 64);
+            list.insert(list.begin() + first.y + common, fresh.begin() + common, fresh.end());
         }
     }
     if (!tailText.empty())

@@ -810,11 +810,13 @@ private:
     {
         PackRegions();
         ShareCheckpoints();
+        m_aLines.Spread();
     }
     void UnpackForEdits()
     {
         UnpackRegions();
         UnshareCheckpoints();
+        m_aLines.Gather();
     }
     // The packed regions' words (the lines whose regions do not fit stay in
     // m_aRegionStore); only while m_bPacked. No vector: that would clear the room first.
@@ -866,7 +868,73 @@ private:
     SLineSlot *m_pNextSlot = nullptr;
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
-    std::vector<LinePtr> m_aLines;
+    // The lines in order. After a whole text they mostly lie one after another in one
+    // block: then they are found from the first one, without a list of them, until an
+    // edit makes the list again (Spread, Gather).
+    class CLineList
+    {
+    public:
+        size_t size() const { return m_pFirst ? m_nCount : m_aLines.size(); }
+        bool empty() const { return size() == 0; }
+        LinePtr operator[](size_t i) const { return m_pFirst ? m_pFirst + i : m_aLines[i]; }
+        LinePtr front() const { return (*this)[0]; }
+        LinePtr back() const { return (*this)[size() - 1]; }
+        class CIterator
+        {
+        public:
+            CIterator(const CLineList &list, size_t at)
+                : m_list(list)
+                , m_nAt(at)
+            {}
+            LinePtr operator*() const { return m_list[m_nAt]; }
+            CIterator &operator++()
+            {
+                ++m_nAt;
+                return *this;
+            }
+            bool operator!=(const CIterator &o) const { return m_nAt != o.m_nAt; }
+
+        private:
+            const CLineList &m_list;
+            size_t m_nAt;
+        };
+        CIterator begin() const { return CIterator(*this, 0); }
+        CIterator end() const { return CIterator(*this, size()); }
+        // The list itself, made again first when the lines were found from the first.
+        std::vector<LinePtr> &Gather()
+        {
+            if (m_pFirst) {
+                std::vector<LinePtr> lines;
+                lines.reserve(m_nCount + m_nCount / 32 + 16);
+                for (size_t i = 0; i < m_nCount; ++i)
+                    lines.push_back(m_pFirst + i);
+                m_aLines.swap(lines);
+                m_pFirst = nullptr;
+                m_nCount = 0;
+            }
+            return m_aLines;
+        }
+        // Drops the list when every line follows the one before: false when one does not.
+        bool Spread()
+        {
+            if (m_pFirst || m_aLines.empty())
+                return m_pFirst != nullptr;
+            for (size_t i = 1; i < m_aLines.size(); ++i) {
+                if (m_aLines[i] != m_aLines[0] + i)
+                    return false;
+            }
+            m_pFirst = m_aLines[0];
+            m_nCount = m_aLines.size();
+            m_aLines = std::vector<LinePtr>();
+            return true;
+        }
+
+    private:
+        std::vector<LinePtr> m_aLines;
+        LinePtr m_pFirst = nullptr;
+        size_t m_nCount = 0;
+    };
+    CLineList m_aLines;
     std::vector<SCheckpoint> m_aCheckpoints;
     std::vector<uint32_t> m_aFreeCheckpoints;
     // The lines' texts one after another, a byte a character where every character of
