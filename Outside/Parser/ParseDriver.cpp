@@ -1006,10 +1006,6 @@ void CParseDriver::KeepRoomForEdits()
         }
     };
     fit(m_aCheckpoints, 0);
-    PackForReading();
-    // An edit in a long line changes its regions where they are.
-    if (!m_bPacked)
-        fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
     fit(m_aWideRegions, m_aWideRegions.size() / 64);
     fit(m_aStyles, 0);
     fit(m_aLines.Gather(), 16);
@@ -1020,6 +1016,10 @@ void CParseDriver::KeepRoomForEdits()
         MakeRoom(kEditRoom);
         m_bRoomForEdits = true;
     }
+    PackForReading();
+    // An edit in a long line changes its regions where they are.
+    if (!m_bPacked)
+        fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
 }
 
 void CParseDriver::PackRegions()
