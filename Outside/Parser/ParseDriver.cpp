@@ -1026,55 +1026,106 @@ void CParseDriver::PackRegions()
 {
     if (m_bPacked)
         return;
-    // Each line stands alone: a long text is packed in stretches side by side, counted
-    // first, then written where the counts put each stretch.
+    // Each line stands alone: a long text is packed in stretches side by side, each
+    // written where its words would start were every region to fit one, in one pass
+    // over the regions; the lines that keep records leave their room free, given back
+    // after.
     const size_t lines = m_aLines.size();
-    struct SCounts
+    const size_t chunks = ChunkCount(lines, kLinesAStretch);
+    std::vector<size_t> starts(chunks + 1, 0);
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        size_t count = 0;
+        for (size_t y = first; y < last; ++y)
+            count += m_aLines[y]->regionsCount;
+        starts[chunk + 1] = count;
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        starts[chunk + 1] += starts[chunk];
+    const size_t total = starts[chunks];
+    if (total == 0)
+        return;
+    std::unique_ptr<uint32_t[]> packed(new uint32_t[total]);
+    // Where each line's regions go, set on the lines once packing is worth it.
+    std::vector<uint32_t> places(lines);
+    struct SStretch
     {
         size_t words = 0;
-        size_t records = 0;
+        std::vector<SKeptRegion> records;
     };
-    std::vector<SCounts> counts(ChunkCount(lines, kLinesAStretch));
-    RunInChunks(lines, counts.size(), [&](size_t chunk, size_t first, size_t last) {
-        // Counted apart: the stretches' counts share a cache line.
-        SCounts count;
-        for (size_t y = first; y < last; ++y) {
-            SLine &line = *m_aLines[y];
-            line.fullRegions = !AllPack(RegionsOf(line), line.regionsCount);
-            (line.fullRegions ? count.records : count.words) += line.regionsCount;
-        }
-        counts[chunk] = count;
-    });
-    SCounts total;
-    for (SCounts &count : counts) {
-        const SCounts at = total;
-        total.words += count.words;
-        total.records += count.records;
-        count = at;
-    }
-    if (total.words == 0)
-        return;
-    std::unique_ptr<uint32_t[]> packed(new uint32_t[total.words]);
-    std::vector<SKeptRegion> rest(total.records);
-    RunInChunks(lines, counts.size(), [&](size_t chunk, size_t first, size_t last) {
-        size_t words = counts[chunk].words;
-        size_t records = counts[chunk].records;
+    std::vector<SStretch> stretches(chunks);
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        uint32_t *to = packed.get() + starts[chunk];
+        size_t words = 0;
+        std::vector<SKeptRegion> records;
         for (size_t y = first; y < last; ++y) {
             SLine &line = *m_aLines[y];
             const SKeptRegion *regions = RegionsOf(line);
-            if (line.fullRegions) {
-                std::copy(regions, regions + line.regionsCount, rest.data() + records);
-                line.regionsAt = uint32_t(records);
-                records += line.regionsCount;
-                continue;
+            const size_t count = line.regionsCount;
+            // Written before it is known whether all fit: the room is the line's own.
+            uint32_t *at = to + words;
+            bool fits = true;
+            for (size_t i = 0; i < count; ++i)
+                fits &= PackedWord(regions[i], at[i]);
+            line.fullRegions = !fits;
+            if (fits) {
+                places[y] = uint32_t(starts[chunk] + words);
+                words += count;
+            } else {
+                places[y] = uint32_t(records.size());
+                records.insert(records.end(), regions, regions + count);
             }
-            uint32_t *to = packed.get() + words;
-            for (size_t i = 0; i < line.regionsCount; ++i)
-                PackedWord(regions[i], to[i]);
-            line.regionsAt = uint32_t(words);
-            words += line.regionsCount;
+        }
+        stretches[chunk].words = words;
+        stretches[chunk].records.swap(records);
+    });
+    // Each stretch's words after those of the stretches before, the records likewise.
+    std::vector<size_t> wordsAt(chunks);
+    std::vector<size_t> recordsAt(chunks);
+    size_t words = 0;
+    size_t records = 0;
+    for (const SStretch &stretch : stretches) {
+        words += stretch.words;
+        records += stretch.records.size();
+    }
+    // Mostly long lines (a minified file, one line of data): their records stay where
+    // they are, and an edit in them copies none.
+    if (words == 0 || records > words)
+        return;
+    words = 0;
+    records = 0;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        wordsAt[chunk] = words;
+        recordsAt[chunk] = records;
+        if (words != starts[chunk] && stretches[chunk].words > 0)
+            std::memmove(packed.get() + words,
+                         packed.get() + starts[chunk],
+                         stretches[chunk].words * sizeof(uint32_t));
+        words += stretches[chunk].words;
+        records += stretches[chunk].records.size();
+    }
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        const size_t back = starts[chunk] - wordsAt[chunk];
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            line.regionsAt
+                = uint32_t(line.fullRegions ? places[y] + recordsAt[chunk] : places[y] - back);
         }
     });
+    if (total - words > words / 8 + 64) {
+        std::unique_ptr<uint32_t[]> fitted(new uint32_t[std::max<size_t>(words, 1)]);
+        std::copy(packed.get(), packed.get() + words, fitted.get());
+        packed.swap(fitted);
+    }
+    std::vector<SKeptRegion> rest;
+    if (chunks == 1) {
+        rest.swap(stretches.front().records);
+        if (rest.capacity() > rest.size() + rest.size() / 8 + 16)
+            rest.shrink_to_fit();
+    } else {
+        rest.reserve(records);
+        for (const SStretch &stretch : stretches)
+            rest.insert(rest.end(), stretch.records.begin(), stretch.records.end());
+    }
     m_aRegionStore.swap(rest);
     m_pPackedRegions.swap(packed);
     m_bPacked = true;

@@ -762,15 +762,6 @@ private:
         return wide ? length == 0 && startX <= 0xFFFFFFu
                     : (style < kPackedWide) & (startX < kPackedColumns) & (length < kPackedLength);
     }
-    // Whether every region of the line fits a word.
-    static bool AllPack(const SKeptRegion *regions, size_t count)
-    {
-        bool fits = true;
-        uint32_t word = 0;
-        for (size_t i = 0; i < count; ++i)
-            fits &= PackedWord(regions[i], word);
-        return fits;
-    }
     static SKeptRegion FromWord(uint32_t word)
     {
         const uint32_t style = word >> 24;
