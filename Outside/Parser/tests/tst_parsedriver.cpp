@@ -1023,6 +1023,16 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited_data()
     QCOMPARE(longLine.section(QLatin1Char('\n'), 9, 9), QStringLiteral("<?php"));
     QVERIFY(longLine.section(QLatin1Char('\n'), 10, 10).size() > 30000);
     QVERIFY(longTokens.section(QLatin1Char('\n'), 10, 10).size() > 5000);
+    // Lines enough to be packed in stretches side by side, lines of records among them.
+    QString stretches;
+    for (int block = 0; block < 220; ++block) {
+        stretches += MixedDocument();
+        if (block % 20 == 0)
+            stretches += QStringLiteral("<?php $s = %1'%2'; ?>\n")
+                             .arg(QStringLiteral("1 + ").repeated(block / 20),
+                                  QString(2000, QLatin1Char('s')));
+    }
+    QVERIFY(stretches.count(QLatin1Char('\n')) > 40000);
     QTest::newRow("character typed")
         << mixed << CTextPoint(3, 900) << CTextPoint(3, 900) << QStringLiteral("x");
     QTest::newRow("comment opened at the start")
@@ -1037,6 +1047,10 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited_data()
         << longLine << CTextPoint(5, 9) << CTextPoint(5, 9) << QStringLiteral(" /*");
     QTest::newRow("in a long token")
         << longTokens << CTextPoint(1000, 10) << CTextPoint(1000, 10) << QStringLiteral("'");
+    QTest::newRow("large text, late stretch")
+        << stretches << CTextPoint(3, 40000) << CTextPoint(3, 40000) << QStringLiteral("x");
+    QTest::newRow("large text, line break early")
+        << stretches << CTextPoint(0, 300) << CTextPoint(0, 300) << QStringLiteral("\n");
     QTest::newRow("comment closed early")
         << longTokens << CTextPoint(0, 14) << CTextPoint(0, 14) << QStringLiteral("*/");
 }
@@ -1063,7 +1077,13 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     edited.ReplaceText(CTextPoint(0, 0), CTextPoint(1, 0), std::wstring());
     const long long editedHeld = CountingNew::g_nLive - editedBefore;
     QCOMPARE(edited.GetText(), loaded);
-    // Read before any edit, the loaded text answers as the edited one does.
+    // The text typed into an empty driver: lexed as edits are, never kept for reading.
+    CParseDriver typed;
+    InstallWebLanguages(typed);
+    typed.ReplaceText(CTextPoint(0, 0), CTextPoint(0, 0), loaded);
+    QCOMPARE(typed.GetText(), loaded);
+    // Read before any edit, the loaded text answers as the edited and the typed do.
+    QCOMPARE(RegionList(driver), RegionList(typed));
     QCOMPARE(RegionList(driver), RegionList(edited));
     const auto all = [](const ISynRegion *) { return true; };
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, true), edited.GetOrderedRegions(all, true)));
@@ -1085,8 +1105,10 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     // The first edit re-lexes as a fresh parse of the edited text lexes it.
     driver.ReplaceText(first, second, inserted.toStdWString());
     edited.ReplaceText(first, second, inserted.toStdWString());
+    typed.ReplaceText(first, second, inserted.toStdWString());
     const std::wstring model = driver.GetText();
     QCOMPARE(edited.GetText(), model);
+    QCOMPARE(RegionList(driver), RegionList(typed));
     QCOMPARE(RegionList(driver), ScratchRegions(model));
     QCOMPARE(RegionList(driver), RegionList(edited));
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), ScratchDriverOrdered(model)));
@@ -1098,7 +1120,7 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     QCOMPARE(changedLast, editedLast);
     // And lexed whole again, as it stands.
     driver.Reparse();
-    QCOMPARE(RegionList(driver), ScratchRegions(model));
+    QCOMPARE(RegionList(driver), RegionList(typed));
 }
 
 void TestParseDriver::passKeepsNoOrderAfter()
