@@ -572,7 +572,7 @@ CParseDriver::CParseDriver()
     , m_pOwnReader(boost::make_shared<CDocReader>(CDocReader::Store([this]() { return this; })))
 {
     m_pReader = m_pOwnReader;
-    m_aLines.push_back(NewLine([] { return size_t(1); }));
+    m_aLines.Gather().push_back(NewLine([] { return size_t(1); }));
     CheckpointOf(*m_aLines.front());
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
@@ -721,9 +721,8 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
                         .arg(QString::fromStdWString(*name)));
 }
 
-std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text,
-                                                       bool *supplementary,
-                                                       size_t feeds)
+std::vector<CParseDriver::LinePtr>
+CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
 {
     // Room for the text as bytes and a first edit; a line with wider characters makes
     // more. A whole text's lines of bytes then fit as the store is kept after it: it
@@ -1007,11 +1006,9 @@ void CParseDriver::KeepRoomForEdits()
         }
     };
     fit(m_aCheckpoints, 0);
-    // An edit in a long line changes its regions where they are.
-    fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
     fit(m_aWideRegions, m_aWideRegions.size() / 64);
     fit(m_aStyles, 0);
-    fit(m_aLines, 16);
+    fit(m_aLines.Gather(), 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
         m_bRoomForEdits = false;
@@ -1019,6 +1016,241 @@ void CParseDriver::KeepRoomForEdits()
         MakeRoom(kEditRoom);
         m_bRoomForEdits = true;
     }
+    PackForReading();
+    // An edit in a long line changes its regions where they are.
+    if (!m_bPacked)
+        fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+}
+
+void CParseDriver::PackRegions()
+{
+    if (m_bPacked)
+        return;
+    // Each line stands alone: a long text is packed in stretches side by side, each
+    // written where its words would start were every region to fit one, in one pass
+    // over the regions; the lines that keep records leave their room free, given back
+    // after.
+    const size_t lines = m_aLines.size();
+    const size_t chunks = ChunkCount(lines, kLinesAStretch);
+    std::vector<size_t> starts(chunks + 1, 0);
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        size_t count = 0;
+        for (size_t y = first; y < last; ++y)
+            count += m_aLines[y]->regionsCount;
+        starts[chunk + 1] = count;
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        starts[chunk + 1] += starts[chunk];
+    const size_t total = starts[chunks];
+    if (total == 0)
+        return;
+    std::unique_ptr<uint32_t[]> packed(new uint32_t[total]);
+    // Where each line's regions go, set on the lines once packing is worth it.
+    std::vector<uint32_t> places(lines);
+    struct SStretch
+    {
+        size_t words = 0;
+        std::vector<SKeptRegion> records;
+    };
+    std::vector<SStretch> stretches(chunks);
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        uint32_t *to = packed.get() + starts[chunk];
+        size_t words = 0;
+        std::vector<SKeptRegion> records;
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            const SKeptRegion *regions = RegionsOf(line);
+            const size_t count = line.regionsCount;
+            // Written before it is known whether all fit: the room is the line's own.
+            uint32_t *at = to + words;
+            bool fits = true;
+            for (size_t i = 0; i < count; ++i)
+                fits &= PackedWord(regions[i], at[i]);
+            line.fullRegions = !fits;
+            if (fits) {
+                places[y] = uint32_t(starts[chunk] + words);
+                words += count;
+            } else {
+                places[y] = uint32_t(records.size());
+                records.insert(records.end(), regions, regions + count);
+            }
+        }
+        stretches[chunk].words = words;
+        stretches[chunk].records.swap(records);
+    });
+    // Each stretch's words after those of the stretches before, the records likewise.
+    std::vector<size_t> wordsAt(chunks);
+    std::vector<size_t> recordsAt(chunks);
+    size_t words = 0;
+    size_t records = 0;
+    for (const SStretch &stretch : stretches) {
+        words += stretch.words;
+        records += stretch.records.size();
+    }
+    // Mostly long lines (a minified file, one line of data): their records stay where
+    // they are, and an edit in them copies none.
+    if (words == 0 || records > words)
+        return;
+    words = 0;
+    records = 0;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        wordsAt[chunk] = words;
+        recordsAt[chunk] = records;
+        if (words != starts[chunk] && stretches[chunk].words > 0)
+            std::memmove(packed.get() + words,
+                         packed.get() + starts[chunk],
+                         stretches[chunk].words * sizeof(uint32_t));
+        words += stretches[chunk].words;
+        records += stretches[chunk].records.size();
+    }
+    RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
+        const size_t back = starts[chunk] - wordsAt[chunk];
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            line.regionsAt
+                = uint32_t(line.fullRegions ? places[y] + recordsAt[chunk] : places[y] - back);
+        }
+    });
+    if (total - words > words / 8 + 64) {
+        std::unique_ptr<uint32_t[]> fitted(new uint32_t[std::max<size_t>(words, 1)]);
+        std::copy(packed.get(), packed.get() + words, fitted.get());
+        packed.swap(fitted);
+    }
+    std::vector<SKeptRegion> rest;
+    if (chunks == 1) {
+        rest.swap(stretches.front().records);
+        if (rest.capacity() > rest.size() + rest.size() / 8 + 16)
+            rest.shrink_to_fit();
+    } else {
+        rest.reserve(records);
+        for (const SStretch &stretch : stretches)
+            rest.insert(rest.end(), stretch.records.begin(), stretch.records.end());
+    }
+    m_aRegionStore.swap(rest);
+    m_pPackedRegions.swap(packed);
+    m_bPacked = true;
+}
+
+void CParseDriver::UnpackRegions()
+{
+    if (!m_bPacked)
+        return;
+    const size_t lines = m_aLines.size();
+    std::vector<size_t> starts(ChunkCount(lines, kLinesAStretch));
+    RunInChunks(lines, starts.size(), [&](size_t chunk, size_t first, size_t last) {
+        size_t count = 0;
+        for (size_t y = first; y < last; ++y)
+            count += m_aLines[y]->regionsCount;
+        starts[chunk] = count;
+    });
+    size_t count = 0;
+    for (size_t &start : starts) {
+        const size_t at = count;
+        count += start;
+        start = at;
+    }
+    std::vector<SKeptRegion> store;
+    store.reserve(count + RegionRoom(count));
+    store.resize(count);
+    RunInChunks(lines, starts.size(), [&](size_t chunk, size_t first, size_t last) {
+        size_t at = starts[chunk];
+        for (size_t y = first; y < last; ++y) {
+            SLine &line = *m_aLines[y];
+            const SLineRegions regions = ReadRegions(line);
+            SKeptRegion *to = store.data() + at;
+            if (regions.packed) {
+                for (size_t i = 0; i < line.regionsCount; ++i)
+                    to[i] = FromWord(regions.words[i]);
+            } else {
+                std::copy(regions.records, regions.records + line.regionsCount, to);
+            }
+            line.regionsAt = uint32_t(at);
+            line.fullRegions = 0;
+            at += line.regionsCount;
+        }
+    });
+    m_aRegionStore.swap(store);
+    m_pPackedRegions.reset();
+    m_bPacked = false;
+}
+
+namespace {
+
+// A checkpoint's fields as they are, to find equal ones.
+template<typename Checkpoint> bool SameFields(const Checkpoint &a, const Checkpoint &b)
+{
+    return a.state == b.state && a.languages == b.languages && a.context == b.context
+           && a.hasRegion == b.hasRegion && a.hasTempRegion == b.hasTempRegion
+           && a.region.start == b.region.start && a.region.end == b.region.end
+           && a.tempRegion.start == b.tempRegion.start && a.tempRegion.end == b.tempRegion.end;
+}
+
+template<typename Checkpoint> uint64_t HashOfFields(const Checkpoint &c)
+{
+    uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(c.state))
+                    ^ uint64_t(reinterpret_cast<uintptr_t>(c.languages)) * 0x9E3779B97F4A7C15u;
+    for (int value : {c.context,
+                      int(c.hasRegion) << 1 | int(c.hasTempRegion),
+                      c.region.start.x,
+                      c.region.start.y,
+                      c.region.end.x,
+                      c.region.end.y})
+        hash = (hash ^ uint64_t(uint32_t(value))) * 0x100000001B3u;
+    return hash ^ hash >> 29;
+}
+
+} // namespace
+
+void CParseDriver::ShareCheckpoints()
+{
+    if (m_bSharedCheckpoints)
+        return;
+    // The equal ones found through a table of indices (open addressing), at most half
+    // full.
+    size_t tableSize = 16;
+    while (tableSize < 2 * m_aCheckpoints.size())
+        tableSize *= 2;
+    std::vector<uint32_t> table(tableSize, kNoCheckpoint);
+    // Made before any line is moved over to it: nothing throws half way.
+    std::vector<SCheckpoint> shared;
+    shared.reserve(m_aCheckpoints.size());
+    for (LinePtr line : m_aLines) {
+        if (line->checkpoint == kNoCheckpoint)
+            continue;
+        const SCheckpoint &checkpoint = m_aCheckpoints[line->checkpoint];
+        size_t slot = size_t(HashOfFields(checkpoint)) & (tableSize - 1);
+        while (table[slot] != kNoCheckpoint && !SameFields(shared[table[slot]], checkpoint))
+            slot = (slot + 1) & (tableSize - 1);
+        if (table[slot] == kNoCheckpoint) {
+            table[slot] = uint32_t(shared.size());
+            shared.push_back(checkpoint);
+        }
+        line->checkpoint = table[slot];
+    }
+    shared.shrink_to_fit();
+    m_aCheckpoints.swap(shared);
+    m_aFreeCheckpoints = std::vector<uint32_t>();
+    m_bSharedCheckpoints = true;
+}
+
+void CParseDriver::UnshareCheckpoints()
+{
+    if (!m_bSharedCheckpoints)
+        return;
+    size_t count = 0;
+    for (LinePtr line : m_aLines)
+        count += line->checkpoint != kNoCheckpoint ? 1 : 0;
+    std::vector<SCheckpoint> own;
+    // Room as CheckpointOf makes it.
+    own.reserve(count + count / 8 + 16);
+    for (LinePtr line : m_aLines) {
+        if (line->checkpoint == kNoCheckpoint)
+            continue;
+        own.push_back(m_aCheckpoints[line->checkpoint]);
+        line->checkpoint = uint32_t(own.size() - 1);
+    }
+    m_aCheckpoints.swap(own);
+    m_bSharedCheckpoints = false;
 }
 
 void CParseDriver::GiveBackRoom()
@@ -1031,11 +1263,13 @@ void CParseDriver::GiveBackRoom()
     m_pChars.reset(new unsigned char[kKeptRoom + kWidenPad]);
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
+    m_pPackedRegions.reset();
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
+    m_bSharedCheckpoints = false;
     m_aFinal = std::vector<SKeptRegion>();
-    m_aLines = std::vector<LinePtr>();
+    m_aLines.Gather() = std::vector<LinePtr>();
     m_pLexText.reset();
     m_nLexRoom = 0;
     m_order = SOrder();
@@ -1048,10 +1282,11 @@ void CParseDriver::TakeText(const std::wstring &text)
     ++m_nRevision;
     m_bRoomForEdits = false;
     m_pOwnReader->Invalidate();
-    FreeLines(m_aLines);
+    FreeLines(m_aLines.Gather());
     m_inLinePoints.clear();
     m_aCheckpoints.clear();
     m_aFreeCheckpoints.clear();
+    m_bSharedCheckpoints = false;
     m_scratch = SCheckpoint();
     m_pLastSnapshots = nullptr;
     m_pPrevSnapshots = nullptr;
@@ -1061,6 +1296,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
+    m_pPackedRegions.reset();
+    m_bPacked = false;
     m_aWideRegions.clear();
     m_nWideKept = 0;
     if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
@@ -1068,29 +1305,36 @@ void CParseDriver::TakeText(const std::wstring &text)
     // As many lines as the text has line feeds, from one block (counted in a fraction
     // of the lexing's time): no room is left over for lines the text does not have.
     const size_t lines = CountLineFeeds(text) + 1;
-    if (m_nSlotsLeft == 0 && lines > m_aFreeLines.size() + 16) {
-        const size_t size = lines - m_aFreeLines.size();
-        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+    if (lines > 16) {
+        // Every line is free: the text's lines come from a block of their own, one
+        // after another (found from the first while no edit came).
+        std::unique_ptr<SLineSlot[]> block(new SLineSlot[lines]);
+        m_aFreeLines = std::vector<LinePtr>();
+        m_aLineBlocks.clear();
+        m_pNextSlot = nullptr;
+        m_nSlotsLeft = 0;
+        m_aLineBlocks.push_back(std::move(block));
         m_pNextSlot = m_aLineBlocks.back().get();
-        m_nSlotsLeft = size;
+        m_nSlotsLeft = lines;
     }
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
     bool supplementary = false;
-    m_aLines = Split(text, &supplementary, lines - 1);
+    std::vector<LinePtr> &list = m_aLines.Gather();
+    list = Split(text, &supplementary, lines - 1);
     if (supplementary) {
         // Mostly not: the lines are made again from the text's UTF-16 units.
-        FreeLines(m_aLines);
+        FreeLines(list);
         m_nChars = 0;
         m_nLiveChars = 0;
-        m_aLines = Split(ToUnits(text));
+        list = Split(ToUnits(text));
     }
     // The text as the lines hold it: the lexing that follows reads it in place.
     m_pSource = supplementary ? nullptr : text.data();
-    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
-        m_aLines.shrink_to_fit();
+    if (list.capacity() > list.size() + list.size() / 8 + 16)
+        list.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
     m_aCheckpoints.reserve(text.size() / 96 + 4);
 }
@@ -1168,6 +1412,7 @@ std::wstring CParseDriver::GetUnits() const
 
 void CParseDriver::Reparse()
 {
+    UnpackForEdits();
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
@@ -1538,7 +1783,7 @@ bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
         const SLine &stored = *m_aLines[size_t(k)];
         if (stored.regionsCount == 0)
             continue;
-        region = Expand(RegionsOf(stored)[stored.regionsCount - 1], k);
+        region = Expand(ReadRegions(stored)[stored.regionsCount - 1], k);
         return true;
     }
     return false;
@@ -2172,8 +2417,10 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         return p;
     };
     m_pOwnReader->Invalidate();
-    // The region stores are cut to size after a whole text: an edit makes a little
-    // room first, so that what it stores does not grow them by as much again.
+    // The region stores are cut to size after a whole text (and the regions packed):
+    // an edit makes a little room first, so that what it stores does not grow them by
+    // as much again.
+    UnpackForEdits();
     auto keepRoom = [](auto &store, size_t slack) {
         if (store.capacity() - store.size() < slack)
             store.reserve(store.size() + store.size() / 32 + 2 * slack);
@@ -2319,16 +2566,16 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         const int common = std::min(freshCount, oldCount);
         for (int y = first.y; y <= second.y; ++y)
             FreeLine(m_aLines[size_t(y)]);
-        std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+        std::vector<LinePtr> &list = m_aLines.Gather();
+        std::copy(fresh.begin(), fresh.begin() + common, list.begin() + first.y);
         if (freshCount < oldCount)
-            m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
+            list.erase(list.begin() + first.y + common, list.begin() + second.y + 1);
         else if (freshCount > oldCount) {
             // The list of a large text grows by a little, not by as much again.
             const size_t lines = m_aLines.size() + size_t(freshCount - oldCount);
-            if (lines > m_aLines.capacity())
-                m_aLines.reserve(lines + lines / 32 + 64);
-            m_aLines.insert(
-                m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+            if (lines > list.capacity())
+                list.reserve(lines + lines / 32 + 64);
+            list.insert(list.begin() + first.y + common, fresh.begin() + common, fresh.end());
         }
     }
     if (!tailText.empty())
@@ -2384,7 +2631,7 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     const SLine &stored = *m_aLines[size_t(line)];
     regions.reserve(stored.regionsCount);
     for (size_t i = 0; i < stored.regionsCount; ++i)
-        regions.push_back(Expand(RegionsOf(stored)[i], line));
+        regions.push_back(Expand(ReadRegions(stored)[i], line));
     return regions;
 }
 
@@ -2460,7 +2707,7 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         CTextPoint *endsOf = m_order.ends.data();
         for (size_t y = first; y < last; ++y) {
             const SLine &stored = *m_aLines[y];
-            const SKeptRegion *own = RegionsOf(stored);
+            const SLineRegions own = ReadRegions(stored);
             const size_t count = stored.regionsCount;
             uint32_t lastX = 0;
             bool outOfOrder = false;
@@ -2795,7 +3042,7 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
     regions.reserve(count);
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SKeptRegion *own = RegionsOf(stored);
+        const SLineRegions own = ReadRegions(stored);
         for (size_t i = 0; i < stored.regionsCount; ++i) {
             // Mostly a region within the line: made in place.
             const SKeptRegion kept = own[i];

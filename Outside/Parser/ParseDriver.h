@@ -421,10 +421,13 @@ private:
     struct SLine
     {
         // The text, in the driver's character store.
-        size_t offset : 62;
+        size_t offset : 61;
         size_t hasLineEnd : 1;
         // Stored as characters; else as bytes (every character at most 0xFF).
         size_t wide : 1;
+        // While the regions are packed: the line's are kept as records (one of them
+        // does not fit a word), not as words.
+        size_t fullRegions : 1;
         uint32_t length = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
@@ -438,6 +441,7 @@ private:
             : offset(0)
             , hasLineEnd(0)
             , wide(0)
+            , fullRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
@@ -712,7 +716,8 @@ private:
     // With supplementary, sets it when a line holds a character beyond U+FFFF (the
     // lines then hold it as one unit: the text must be split as units).
     // feeds: the line feeds the text is known to hold (they take no room in the store).
-    std::vector<LinePtr> Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
+    std::vector<LinePtr>
+    Split(const std::wstring &text, bool *supplementary = nullptr, size_t feeds = 0);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
     // With every line freed: gives back the blocks, stores and caches a larger text
@@ -732,11 +737,82 @@ private:
     // Makes room for extra more bytes in the store, dropping the text of replaced lines
     // when it has to grow.
     void MakeRoom(size_t extra);
+    // The line's records, while the regions are not packed (every edit and lexing).
     SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
     const SKeptRegion *RegionsOf(const SLine &line) const
     {
         return m_aRegionStore.data() + line.regionsAt;
     }
+    // Most documents are read and never edited: after a whole text the regions of a
+    // line are kept a word each where all of them fit one (the style in the top byte,
+    // the length in the next 10 bits, the start column in the low 14; a wide region
+    // as kPackedWide and its index), the lines where one does not as records. The first
+    // edit (or lexing) makes the record store again, with room for what it adds.
+    static constexpr uint32_t kPackedWide = 0xFF;
+    static constexpr uint32_t kPackedColumns = 1u << 14;
+    static constexpr uint32_t kPackedLength = 1u << 10;
+    // Without branches: asked for every region of a text.
+    static bool PackedWord(const SKeptRegion &kept, uint32_t &word)
+    {
+        const uint32_t startX = kept.StartX();
+        const uint32_t length = kept.Length();
+        const uint32_t style = kept.Style();
+        const bool wide = style == kWide;
+        word = wide ? kPackedWide << 24 | startX : style << 24 | length << 14 | startX;
+        return wide ? length == 0 && startX <= 0xFFFFFFu
+                    : (style < kPackedWide) & (startX < kPackedColumns) & (length < kPackedLength);
+    }
+    static SKeptRegion FromWord(uint32_t word)
+    {
+        const uint32_t style = word >> 24;
+        if (style == kPackedWide)
+            return SKeptRegion::Make(word & 0xFFFFFFu, 0, kWide);
+        return SKeptRegion::Make(word & (kPackedColumns - 1),
+                                 uint16_t((word >> 14) & (kPackedLength - 1)),
+                                 uint16_t(style));
+    }
+    // A line's regions as readers walk them, packed or not.
+    struct SLineRegions
+    {
+        const SKeptRegion *records;
+        const uint32_t *words;
+        bool packed;
+
+        SKeptRegion operator[](size_t i) const { return packed ? FromWord(words[i]) : records[i]; }
+    };
+    SLineRegions ReadRegions(const SLine &line) const
+    {
+        if (m_bPacked && !line.fullRegions)
+            return {nullptr, m_pPackedRegions.get() + line.regionsAt, true};
+        return {m_aRegionStore.data() + line.regionsAt, nullptr, false};
+    }
+    // Packs the regions once a whole text is lexed (see above).
+    void PackRegions();
+    // Makes the record store again from the packed regions, with room for edits.
+    void UnpackRegions();
+    // Until the first edit, line starts whose checkpoints are equal share one: few
+    // differ (the state and languages between statements, mostly).
+    void ShareCheckpoints();
+    // Gives every line start that keeps one a checkpoint of its own again.
+    void UnshareCheckpoints();
+    bool m_bSharedCheckpoints = false;
+    // What a whole text leaves packed for reading, and made ready for an edit again.
+    void PackForReading()
+    {
+        PackRegions();
+        ShareCheckpoints();
+        m_aLines.Spread();
+    }
+    void UnpackForEdits()
+    {
+        UnpackRegions();
+        UnshareCheckpoints();
+        m_aLines.Gather();
+    }
+    // The packed regions' words (the lines whose regions do not fit stay in
+    // m_aRegionStore); only while m_bPacked. No vector: that would clear the room first.
+    std::unique_ptr<uint32_t[]> m_pPackedRegions;
+    bool m_bPacked = false;
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(
         SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions = false);
@@ -783,7 +859,73 @@ private:
     SLineSlot *m_pNextSlot = nullptr;
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
-    std::vector<LinePtr> m_aLines;
+    // The lines in order. After a whole text they mostly lie one after another in one
+    // block: then they are found from the first one, without a list of them, until an
+    // edit makes the list again (Spread, Gather).
+    class CLineList
+    {
+    public:
+        size_t size() const { return m_pFirst ? m_nCount : m_aLines.size(); }
+        bool empty() const { return size() == 0; }
+        LinePtr operator[](size_t i) const { return m_pFirst ? m_pFirst + i : m_aLines[i]; }
+        LinePtr front() const { return (*this)[0]; }
+        LinePtr back() const { return (*this)[size() - 1]; }
+        class CIterator
+        {
+        public:
+            CIterator(const CLineList &list, size_t at)
+                : m_list(list)
+                , m_nAt(at)
+            {}
+            LinePtr operator*() const { return m_list[m_nAt]; }
+            CIterator &operator++()
+            {
+                ++m_nAt;
+                return *this;
+            }
+            bool operator!=(const CIterator &o) const { return m_nAt != o.m_nAt; }
+
+        private:
+            const CLineList &m_list;
+            size_t m_nAt;
+        };
+        CIterator begin() const { return CIterator(*this, 0); }
+        CIterator end() const { return CIterator(*this, size()); }
+        // The list itself, made again first when the lines were found from the first.
+        std::vector<LinePtr> &Gather()
+        {
+            if (m_pFirst) {
+                std::vector<LinePtr> lines;
+                lines.reserve(m_nCount + m_nCount / 32 + 16);
+                for (size_t i = 0; i < m_nCount; ++i)
+                    lines.push_back(m_pFirst + i);
+                m_aLines.swap(lines);
+                m_pFirst = nullptr;
+                m_nCount = 0;
+            }
+            return m_aLines;
+        }
+        // Drops the list when every line follows the one before: false when one does not.
+        bool Spread()
+        {
+            if (m_pFirst || m_aLines.empty())
+                return m_pFirst != nullptr;
+            for (size_t i = 1; i < m_aLines.size(); ++i) {
+                if (m_aLines[i] != m_aLines[0] + i)
+                    return false;
+            }
+            m_pFirst = m_aLines[0];
+            m_nCount = m_aLines.size();
+            m_aLines = std::vector<LinePtr>();
+            return true;
+        }
+
+    private:
+        std::vector<LinePtr> m_aLines;
+        LinePtr m_pFirst = nullptr;
+        size_t m_nCount = 0;
+    };
+    CLineList m_aLines;
     std::vector<SCheckpoint> m_aCheckpoints;
     std::vector<uint32_t> m_aFreeCheckpoints;
     // The lines' texts one after another, a byte a character where every character of
@@ -962,7 +1104,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
                  - order.unsorted.begin());
     for (size_t y = first; y < last; ++y) {
         const SLine &stored = *m_aLines[y];
-        const SKeptRegion *kept = RegionsOf(stored);
+        const SLineRegions kept = ReadRegions(stored);
         const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
         if (!inOrder)
             ++unsorted;
@@ -991,7 +1133,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
         }
         own.clear();
         for (size_t i = 0; i < count; ++i) {
-            const SKeptRegion &region = kept[i];
+            const SKeptRegion region = kept[i];
             int x = int(region.StartX());
             uint32_t style = region.Style();
             if (style == kWide) {
@@ -1009,7 +1151,8 @@ void CParseDriver::WalkStretch(const SOrder &order,
                 own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
         for (const SOwn &region : own) {
             lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
-            fn(kept[region.index], int(y));
+            const SKeptRegion record = kept[region.index];
+            fn(record, int(y));
         }
     }
     for (; next < lateEnd; ++next) {

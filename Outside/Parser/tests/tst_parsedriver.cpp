@@ -18,6 +18,8 @@
 #include <random>
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(TE::Base::CTextPoint)
+
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
 using namespace ParserTest;
@@ -299,6 +301,8 @@ private slots:
     void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
     void passKeepsNoOrderAfter();
+    void loadedTextHoldsLittleUntilEdited_data();
+    void loadedTextHoldsLittleUntilEdited();
     void unusedWalkIndexGoes();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
@@ -998,6 +1002,127 @@ void TestParseDriver::lineBreakInLongLineCopiesNoText()
              qPrintable(QStringLiteral("%1 bytes for %2").arg(joinedAfterTyping).arg(textBytes)));
 }
 
+void TestParseDriver::loadedTextHoldsLittleUntilEdited_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CTextPoint>("first");
+    QTest::addColumn<CTextPoint>("second");
+    QTest::addColumn<QString>("inserted");
+    const QString mixed = MixedDocuments(300000);
+    // A line too long for its regions to be packed, among short ones.
+    QString longLine = MixedDocuments(100000);
+    longLine.insert(longLine.indexOf(QStringLiteral("<?php\n")) + 6,
+                    QStringLiteral("$a = 'x' . \"y\"; ").repeated(2000) + QLatin1Char('\n'));
+    // Tokens longer than a packed word holds, and a comment over many lines.
+    QString longTokens = MixedDocuments(100000);
+    longTokens.insert(longTokens.indexOf(QStringLiteral("<?php\n")) + 6,
+                      QStringLiteral("$s = '%1'; /* %2 */\n/* open\n%3\n*/\n")
+                          .arg(QString(3000, QLatin1Char('s')),
+                               QString(2000, QLatin1Char('c')),
+                               QStringLiteral("line\n").repeated(50)));
+    QCOMPARE(longLine.section(QLatin1Char('\n'), 9, 9), QStringLiteral("<?php"));
+    QVERIFY(longLine.section(QLatin1Char('\n'), 10, 10).size() > 30000);
+    QVERIFY(longTokens.section(QLatin1Char('\n'), 10, 10).size() > 5000);
+    // Lines enough to be packed in stretches side by side, lines of records among them.
+    QString stretches;
+    for (int block = 0; block < 220; ++block) {
+        stretches += MixedDocument();
+        if (block % 20 == 0)
+            stretches += QStringLiteral("<?php $s = %1'%2'; ?>\n")
+                             .arg(QStringLiteral("1 + ").repeated(block / 20),
+                                  QString(2000, QLatin1Char('s')));
+    }
+    QVERIFY(stretches.count(QLatin1Char('\n')) > 40000);
+    QTest::newRow("character typed")
+        << mixed << CTextPoint(3, 900) << CTextPoint(3, 900) << QStringLiteral("x");
+    QTest::newRow("comment opened at the start")
+        << mixed << CTextPoint(0, 0) << CTextPoint(0, 0) << QStringLiteral("<!-- ");
+    QTest::newRow("lines taken out")
+        << mixed << CTextPoint(2, 400) << CTextPoint(5, 460) << QString();
+    QTest::newRow("line break at the end")
+        << mixed << CTextPoint(0, 100000) << CTextPoint(0, 100000) << QStringLiteral("\n<p>");
+    QTest::newRow("in the long line")
+        << longLine << CTextPoint(30000, 10) << CTextPoint(30000, 10) << QStringLiteral("1");
+    QTest::newRow("comment over the long line")
+        << longLine << CTextPoint(5, 9) << CTextPoint(5, 9) << QStringLiteral(" /*");
+    QTest::newRow("in a long token")
+        << longTokens << CTextPoint(1000, 10) << CTextPoint(1000, 10) << QStringLiteral("'");
+    QTest::newRow("large text, late stretch")
+        << stretches << CTextPoint(3, 40000) << CTextPoint(3, 40000) << QStringLiteral("x");
+    QTest::newRow("large text, line break early")
+        << stretches << CTextPoint(0, 300) << CTextPoint(0, 300) << QStringLiteral("\n");
+    QTest::newRow("comment closed early")
+        << longTokens << CTextPoint(0, 14) << CTextPoint(0, 14) << QStringLiteral("*/");
+}
+
+void TestParseDriver::loadedTextHoldsLittleUntilEdited()
+{
+    QFETCH(QString, text);
+    QFETCH(CTextPoint, first);
+    QFETCH(CTextPoint, second);
+    QFETCH(QString, inserted);
+    const std::wstring loaded = text.toStdWString();
+    const long long before = CountingNew::g_nLive;
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.LoadText(loaded);
+    const long long held = CountingNew::g_nLive - before;
+    // The same text once edited (a character typed and taken out): its stores are
+    // the ones edits use.
+    const long long editedBefore = CountingNew::g_nLive;
+    CParseDriver edited;
+    InstallWebLanguages(edited);
+    edited.LoadText(loaded);
+    edited.ReplaceText(CTextPoint(0, 0), CTextPoint(0, 0), L"x");
+    edited.ReplaceText(CTextPoint(0, 0), CTextPoint(1, 0), std::wstring());
+    const long long editedHeld = CountingNew::g_nLive - editedBefore;
+    QCOMPARE(edited.GetText(), loaded);
+    // The text typed into an empty driver: lexed as edits are, never kept for reading.
+    CParseDriver typed;
+    InstallWebLanguages(typed);
+    typed.ReplaceText(CTextPoint(0, 0), CTextPoint(0, 0), loaded);
+    QCOMPARE(typed.GetText(), loaded);
+    // Read before any edit, the loaded text answers as the edited and the typed do.
+    QCOMPARE(RegionList(driver), RegionList(typed));
+    QCOMPARE(RegionList(driver), RegionList(edited));
+    const auto all = [](const ISynRegion *) { return true; };
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, true), edited.GetOrderedRegions(all, true)));
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, false, 5, 40),
+                        edited.GetOrderedRegions(all, false, 5, 40)));
+    QCOMPARE(Describe(driver.GetAreas()), Describe(edited.GetAreas()));
+    for (int line : {0, 10, 11, 14, driver.GetLinesCount() / 2, driver.GetLinesCount() - 1}) {
+        QCOMPARE(RegionList(driver.GetLineRegions(line)), RegionList(edited.GetLineRegions(line)));
+        const CTextPoint pos(1, line);
+        QCOMPARE(driver.GetLanguageAt(pos), edited.GetLanguageAt(pos));
+    }
+    // Held before any edit: well under what the edited one holds (its stores are made
+    // for edits on the first one).
+    QVERIFY2(held * 6 < editedHeld * 5,
+             qPrintable(QStringLiteral("%1 bytes held, %2 once edited, for %3 characters")
+                            .arg(held)
+                            .arg(editedHeld)
+                            .arg(loaded.size())));
+    // The first edit re-lexes as a fresh parse of the edited text lexes it.
+    driver.ReplaceText(first, second, inserted.toStdWString());
+    edited.ReplaceText(first, second, inserted.toStdWString());
+    typed.ReplaceText(first, second, inserted.toStdWString());
+    const std::wstring model = driver.GetText();
+    QCOMPARE(edited.GetText(), model);
+    QCOMPARE(RegionList(driver), RegionList(typed));
+    QCOMPARE(RegionList(driver), ScratchRegions(model));
+    QCOMPARE(RegionList(driver), RegionList(edited));
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), ScratchDriverOrdered(model)));
+    QCOMPARE(driver.GetRelexedLines(), edited.GetRelexedLines());
+    int changedFirst = 0, changedLast = 0, editedFirst = 0, editedLast = 0;
+    QCOMPARE(driver.GetChangedLines(changedFirst, changedLast),
+             edited.GetChangedLines(editedFirst, editedLast));
+    QCOMPARE(changedFirst, editedFirst);
+    QCOMPARE(changedLast, editedLast);
+    // And lexed whole again, as it stands.
+    driver.Reparse();
+    QCOMPARE(RegionList(driver), RegionList(typed));
+}
+
 void TestParseDriver::passKeepsNoOrderAfter()
 {
     const QString text = MixedDocuments(400000);
@@ -1020,6 +1145,9 @@ void TestParseDriver::passKeepsNoOrderAfter()
     driver.AddRegionHandler(&handler);
     driver.SetText(text.toStdWString());
     QVERIFY(handler.regions > 1000);
+    // The first edit makes the stores edits need again: what the walk keeps is
+    // counted after it.
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L" ");
     const long long afterPass = CountingNew::g_nLive;
     const long long lineBytes = 8LL * driver.GetLinesCount();
     // Asked again at the same revision: what the walk needs is made again and kept.
