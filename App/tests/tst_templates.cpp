@@ -68,6 +68,19 @@ const Files kSeeds{{QStringLiteral("Text.txt"), QByteArray()},
                    {QStringLiteral("CSS.css"), QByteArray("body {\n}\n")}};
 const QStringList kSeedNames{QStringLiteral("Text"), QStringLiteral("CSS"), QStringLiteral("PHP")};
 
+// The templates the program ships, as File > New lists them.
+const QStringList kShippedNames{"Text",
+                                "CSS",
+                                "HTML",
+                                "JSON",
+                                "JavaScript",
+                                "Markdown",
+                                "PHP",
+                                "QSS",
+                                "TypeScript",
+                                "XML",
+                                "XSLT"};
+
 QString seedsFolder()
 {
     return qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Data/Templates");
@@ -576,18 +589,7 @@ void tst_Templates::shippedSeeds()
     for (const QString &path : shipped)
         files[QFileInfo(path).fileName()] = readAll(path);
     const auto manager = load(Files{}, files);
-    const QStringList expected{"Text",
-                               "CSS",
-                               "HTML",
-                               "JSON",
-                               "JavaScript",
-                               "Markdown",
-                               "PHP",
-                               "QSS",
-                               "TypeScript",
-                               "XML",
-                               "XSLT"};
-    QCOMPARE(names(*manager), expected);
+    QCOMPARE(names(*manager), kShippedNames);
     const QMap<QString, QString> icons{{"Text", "filetypes_01"},
                                        {"CSS", "filetypes_06"},
                                        {"HTML", "filetypes_03"},
@@ -629,20 +631,8 @@ void tst_Templates::programNewMenuAndCtrlN()
     QVERIFY(run.ok);
 
     const QJsonArray items = newMenu(run.probe);
-    const QStringList expected{"Text",
-                               "About",
-                               "CSS",
-                               "HTML",
-                               "JSON",
-                               "JavaScript",
-                               "Markdown",
-                               "PHP",
-                               "QSS",
-                               "TypeScript",
-                               "XML",
-                               "XSLT",
-                               "index",
-                               "-",
+    const QStringList expected{"Text", "About", "CSS", "HTML", "JSON", "JavaScript", "Markdown",
+                               "PHP", "QSS", "TypeScript", "XML", "XSLT", "index", "-",
                                "Edit templates..."};
     // The project component's entry comes first.
     QCOMPARE(titles(items), QStringList{QStringLiteral("&Project...")} + expected);
@@ -701,21 +691,8 @@ void tst_Templates::programFreshUser()
                                step("active", {{"as", "t"}}),
                                step("wait", {{"ms", 300}})});
     QVERIFY(run.ok);
-    const QStringList expected{"&Project...",
-                               "Text",
-                               "CSS",
-                               "HTML",
-                               "JSON",
-                               "JavaScript",
-                               "Markdown",
-                               "PHP",
-                               "QSS",
-                               "TypeScript",
-                               "XML",
-                               "XSLT",
-                               "-",
-                               "Edit templates..."};
-    QCOMPARE(titles(newMenu(run.probe)), expected);
+    QCOMPARE(titles(newMenu(run.probe)),
+             (QStringList{"&Project..."} + kShippedNames + QStringList{"-", "Edit templates..."}));
     QCOMPARE(run.results.size(), 5);
     QVERIFY(run.results.at(0).toObject().value("found").toBool());
     QCOMPARE(run.results.at(1).toObject().value("text").toString(),
