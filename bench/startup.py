@@ -66,7 +66,8 @@ nine help index files present, 1718 KiB):
     (read where they ship until then) and the find dialog made on first use, both builds
     timed in turn, openbox on Xvfb, 11 runs each: load average 2, 122 -> 110 ms (Geany
     137 ms): ratio 0.89 -> 0.80; load average 10-17, 168 -> 160 ms (Geany 214 ms): ratio
-    0.78 -> 0.75; processor time unchanged at the clock's 10 ms steps. Empty program 74 MiB.
+    0.78 -> 0.75, and 152 -> 147 ms (Geany 200 ms): 0.76 -> 0.74, processor 130 -> 120 ms.
+    Empty program 74 MiB.
 """
 import argparse
 import os
