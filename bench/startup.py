@@ -62,6 +62,12 @@ nine help index files present, 1718 KiB):
     on Xvfb, load average 3-5, 11 runs each, two sessions: before 178 ms and 160 ms
     (processor 240 ms and 210 ms), after 149 ms and 141 ms (200 ms), Geany 161 ms and
     159 ms: ratio 1.10 -> 0.93 and 1.01 -> 0.89. Empty program 78 -> 76 MiB.
+    The shipped file templates copied into a fresh user's folder once the window has shown
+    (read where they ship until then) and the find dialog made on first use, both builds
+    timed in turn, openbox on Xvfb, 11 runs each: load average 2, 122 -> 110 ms (Geany
+    137 ms): ratio 0.89 -> 0.80; load average 10-17, 168 -> 160 ms (Geany 214 ms): ratio
+    0.78 -> 0.75, and 152 -> 147 ms (Geany 200 ms): 0.76 -> 0.74, processor 130 -> 120 ms.
+    Empty program 74 MiB.
 """
 import argparse
 import os

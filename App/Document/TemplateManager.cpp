@@ -7,6 +7,7 @@
 #include "Interface/IToolBar.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/SDKExceptions.h"
+#include "Lib/WindowShown.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,9 +81,8 @@ void CEditTemplatesCmd::Execute(int)
 {
     IMainFrame *frame = m_pApp->GetMainFrame();
     const QString folder = QString::fromStdWString(m_pApp->GetUserDataPath() + L"Templates");
-    const QString path = QFileDialog::getOpenFileName(frame ? frame->GetMainWindow() : nullptr,
-                                                      m_pApp->LoadQString(L"Template"),
-                                                      folder);
+    const QString path = QFileDialog::getOpenFileName(
+        frame ? frame->GetMainWindow() : nullptr, m_pApp->LoadQString(L"Template"), folder);
     if (path.isEmpty())
         return;
     if (IDocManager *documents = m_pApp->GetDocManager())
@@ -96,8 +96,8 @@ QStringList CTemplateManager::ListFolder(const QString &folder)
 {
     QStringList paths;
     // Without QDir::System, pipes and devices stay out: reading them could block.
-    const QFileInfoList files
-        = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
+                                                           QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files)
         paths << file.filePath();
     return paths;
@@ -126,7 +126,8 @@ bool CTemplateManager::ReadTemplateFile(const QString &path, std::wstring &text)
     return true;
 }
 
-std::wstring CTemplateManager::NormalizeLineBreaks(const std::wstring &text, const std::wstring &lineBreak)
+std::wstring CTemplateManager::NormalizeLineBreaks(const std::wstring &text,
+                                                   const std::wstring &lineBreak)
 {
     std::wstring out = text;
     if (out.find(L"\r\n") != std::wstring::npos)
@@ -138,7 +139,9 @@ std::wstring CTemplateManager::NormalizeLineBreaks(const std::wstring &text, con
     return out;
 }
 
-void CTemplateManager::SplitTemplatePath(const std::wstring &path, std::wstring &name, std::wstring &ext)
+void CTemplateManager::SplitTemplatePath(const std::wstring &path,
+                                         std::wstring &name,
+                                         std::wstring &ext)
 {
     const std::size_t slash = path.rfind(L'/');
     const std::size_t dot = path.rfind(L'.');
@@ -197,18 +200,63 @@ std::wstring CTemplateManager::DefaultLineBreak() const
     return encoding ? encoding->GetDefaultLineBreak() : std::wstring(L"\n");
 }
 
-void CTemplateManager::CopyDefaultTemplates()
+std::vector<std::pair<QString, QString>> CTemplateManager::CopyDefaultTemplates()
 {
+    std::vector<std::pair<QString, QString>> copied;
     const QString user = UserFolder();
     if (!QDir().mkpath(user))
-        return;
+        return copied;
     for (const QString &shipped : ListFolder(ShippedFolder())) {
         const QString target = user + QFileInfo(shipped).fileName();
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
         // The copy keeps the shipped file's mode, which may be read-only.
-        if (QFile::copy(shipped, target))
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        if (QFile::copy(shipped, target)) {
+            QFile::setPermissions(
+                target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+            copied.emplace_back(shipped, target);
+        }
+    }
+    return copied;
+}
+
+QStringList CTemplateManager::ListTemplateFiles() const
+{
+    const QString user = UserFolder();
+    const QFileInfo userInfo(user);
+    // A templates "folder" that is a file, or one that cannot be read, still gives
+    // the shipped templates.
+    if (!userInfo.isDir() || !userInfo.isReadable())
+        return ListFolder(ShippedFolder());
+    // The user's folder as it is once the shipped files missing from it are copied in:
+    // until then those are read where they ship.
+    QStringList paths = ListFolder(user);
+    bool added = false;
+    for (const QString &shipped : ListFolder(ShippedFolder())) {
+        const QString target = user + QFileInfo(shipped).fileName();
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        paths << shipped;
+        added = true;
+    }
+    if (added) {
+        // The order QDir gives one folder: names without regard to case.
+        std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+            return QFileInfo(a).fileName().toLower() < QFileInfo(b).fileName().toLower();
+        });
+    }
+    return paths;
+}
+
+void CTemplateManager::SeedUserFolder()
+{
+    for (const auto &copy : CopyDefaultTemplates()) {
+        const std::wstring from = copy.first.toStdWString();
+        for (STemplateInfo &entry : m_templates) {
+            // The user's copy is the file edited from now on.
+            if (entry.path == from)
+                entry.path = copy.second.toStdWString();
+        }
     }
 }
 
@@ -217,43 +265,40 @@ void CTemplateManager::Load(IApplication *app)
     m_pApp = app;
     if (!m_pApp)
         return;
-    CopyDefaultTemplates();
+
+    // Seeding the user's folder writes files: it waits for the window.
+    m_pSeedContext = std::make_unique<QObject>();
+    TE::Base::RunAfterWindowShown(m_pSeedContext.get(), [this] { SeedUserFolder(); });
 
     STemplateInfo text;
-    QString folder = UserFolder();
-    const QFileInfo userInfo(folder);
-    // A templates "folder" that is a file, or one that cannot be read, still gives
-    // the shipped templates.
-    if (!userInfo.isDir() || !userInfo.isReadable())
-        folder = ShippedFolder();
-    if (QFileInfo(folder).isDir()) {
-        const std::wstring lineBreak = DefaultLineBreak();
-        for (const QString &path : ListFolder(folder)) {
-            STemplateInfo entry;
-            if (!ReadTemplateFile(path, entry.content))
-                continue;
-            entry.content = NormalizeLineBreaks(entry.content, lineBreak);
-            entry.path = path.toStdWString();
-            SplitTemplatePath(entry.path, entry.name, entry.ext);
-            entry.icon = GetTemplateIcon(entry.ext);
-            if (entry.name == kTextTemplate) {
-                text = std::move(entry);
-                continue;
-            }
-            const auto same = std::find_if(m_templates.begin(), m_templates.end(), [&entry](const STemplateInfo &t) {
-                return t.name == entry.name;
-            });
-            if (same != m_templates.end()) {
-                entry.icon = same->icon;
-                *same = std::move(entry);
-            } else {
-                m_templates.push_back(std::move(entry));
-            }
+    const std::wstring lineBreak = DefaultLineBreak();
+    for (const QString &path : ListTemplateFiles()) {
+        STemplateInfo entry;
+        if (!ReadTemplateFile(path, entry.content))
+            continue;
+        entry.content = NormalizeLineBreaks(entry.content, lineBreak);
+        entry.path = path.toStdWString();
+        SplitTemplatePath(entry.path, entry.name, entry.ext);
+        entry.icon = GetTemplateIcon(entry.ext);
+        if (entry.name == kTextTemplate) {
+            text = std::move(entry);
+            continue;
+        }
+        const auto same
+            = std::find_if(m_templates.begin(),
+                           m_templates.end(),
+                           [&entry](const STemplateInfo &t) { return t.name == entry.name; });
+        if (same != m_templates.end()) {
+            entry.icon = same->icon;
+            *same = std::move(entry);
+        } else {
+            m_templates.push_back(std::move(entry));
         }
     }
-    std::stable_sort(m_templates.begin(), m_templates.end(), [](const STemplateInfo &a, const STemplateInfo &b) {
-        return lessUtf16(a.name, b.name);
-    });
+    std::stable_sort(
+        m_templates.begin(), m_templates.end(), [](const STemplateInfo &a, const STemplateInfo &b) {
+            return lessUtf16(a.name, b.name);
+        });
     if (!text.name.empty())
         m_templates.insert(m_templates.begin(), std::move(text));
 }
@@ -270,9 +315,10 @@ void CTemplateManager::AddTemplate(const std::wstring &name,
         return;
     }
     // The first entry never moves: the "Text" template stays first.
-    const auto place = std::find_if(m_templates.begin() + 1, m_templates.end(), [&name](const STemplateInfo &t) {
-        return lessUtf16(name, t.name);
-    });
+    const auto place
+        = std::find_if(m_templates.begin() + 1, m_templates.end(), [&name](const STemplateInfo &t) {
+              return lessUtf16(name, t.name);
+          });
     m_templates.insert(place, std::move(entry));
 }
 
@@ -308,7 +354,8 @@ void CTemplateManager::AddToolbarCommands(IToolBar *toolBar)
     if (!toolBar || m_templates.empty())
         return;
     const STemplateInfo &first = m_templates.front();
-    MenuItemPtr dropDown = toolBar->AddPopupCommand(new CTemplateCreateCommandTB(first.name, first.icon, this), 0);
+    MenuItemPtr dropDown
+        = toolBar->AddPopupCommand(new CTemplateCreateCommandTB(first.name, first.icon, this), 0);
     if (!dropDown)
         return;
     for (const QPointer<QAction> &action : m_actions) {
@@ -357,14 +404,15 @@ std::wstring CTemplateManager::RefreshContent(STemplateInfo &entry)
 
 std::wstring CTemplateManager::GetTemplateContent(std::wstring name)
 {
-    return RefreshContent(FindNoCase(name, "CTemplateManager::GetTemplateContent - Name not found"));
+    return RefreshContent(
+        FindNoCase(name, "CTemplateManager::GetTemplateContent - Name not found"));
 }
 
 void CTemplateManager::CreateFromTemplate(std::wstring name)
 {
-    const auto found = std::find_if(m_templates.begin(), m_templates.end(), [&name](const STemplateInfo &t) {
-        return t.name == name;
-    });
+    const auto found = std::find_if(m_templates.begin(),
+                                    m_templates.end(),
+                                    [&name](const STemplateInfo &t) { return t.name == name; });
     if (found == m_templates.end() || !m_pApp)
         return;
     // The text of this very entry: a name lookup without case could find "Text" for "text".
@@ -375,7 +423,8 @@ void CTemplateManager::CreateFromTemplate(std::wstring name)
         return;
     try {
         if (TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit())
-            edit->GetPositioning()->GetCaret()->SetDocSelection(TE::CTextPoint(0, 0), TE::CTextPoint(0, 0));
+            edit->GetPositioning()->GetCaret()->SetDocSelection(TE::CTextPoint(0, 0),
+                                                                TE::CTextPoint(0, 0));
     } catch (const CNoSuchActiveViewEditException &) {
         // No editing view: the caret stays where the editor put it.
     }

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QObject;
 
 namespace TE {
 namespace SDK {
@@ -37,7 +39,9 @@ struct STemplateInfo
 class CTemplateCreateCommand : public TE::SDK::CEmptyCmd
 {
 public:
-    CTemplateCreateCommand(const std::wstring &name, const std::wstring &icon, CTemplateManager *manager);
+    CTemplateCreateCommand(const std::wstring &name,
+                           const std::wstring &icon,
+                           CTemplateManager *manager);
 
     TE::SDK::HotKeys GetDefaultHotKeys() override;
     void Execute(int param) override;
@@ -96,10 +100,13 @@ public:
                      const std::wstring &content,
                      const std::wstring &icon) override;
 
-    // Seeds the user's folder, then reads its templates; once, after the components
-    // have added theirs.
+    // Reads the user's templates, with the shipped ones the user's folder lacks; once,
+    // after the components have added theirs. The shipped files missing from the user's
+    // folder are copied there once the main window has shown.
     void Load(TE::SDK::IApplication *app);
-    void CopyDefaultTemplates();
+    // Copies the shipped files missing from the user's folder (never over a user's file);
+    // gives each copy made as shipped path and user path.
+    std::vector<std::pair<QString, QString>> CopyDefaultTemplates();
     void FillFileNewMenu(TE::SDK::IMenu *menu);
     void AddToolbarCommands(TE::SDK::IToolBar *toolBar);
     // Only a template of exactly this name (with case) creates a document.
@@ -113,13 +120,19 @@ public:
     // The file's bytes as UTF-8 text; false when it cannot be opened.
     static bool ReadTemplateFile(const QString &path, std::wstring &text);
     // Only the first kind found of CR LF, CR, LF becomes lineBreak.
-    static std::wstring NormalizeLineBreaks(const std::wstring &text, const std::wstring &lineBreak);
+    static std::wstring NormalizeLineBreaks(const std::wstring &text,
+                                            const std::wstring &lineBreak);
     static void SplitTemplatePath(const std::wstring &path, std::wstring &name, std::wstring &ext);
     static std::wstring GetTemplateIcon(const std::wstring &ext);
 
 private:
     QString ShippedFolder() const;
     QString UserFolder() const;
+    // The files Load reads, in the order it reads them.
+    QStringList ListTemplateFiles() const;
+    // Copies the shipped templates into the user's folder; the entries read from the
+    // shipped files go on with the user's copies.
+    void SeedUserFolder();
     std::wstring DefaultLineBreak() const;
     // The entry's text, read again from its file when that still exists.
     std::wstring RefreshContent(STemplateInfo &entry);
@@ -129,4 +142,6 @@ private:
     std::vector<STemplateInfo> m_templates;
     // The menu owns the actions; a rebuilt menu may drop them.
     std::vector<QPointer<QAction>> m_actions;
+    // The seeding waits on it; gone with the manager.
+    std::unique_ptr<QObject> m_pSeedContext;
 };

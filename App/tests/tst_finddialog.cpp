@@ -128,6 +128,7 @@ class tst_FindDialog : public QObject
 private slots:
     void initTestCase();
     void runnerPicksScopeAndText();
+    void keysOpenTheDialogAtOnce();
     void projectScopeFollowsTheProject();
     void whereRules_data();
     void whereRules();
@@ -220,6 +221,46 @@ void tst_FindDialog::runnerPicksScopeAndText()
     QCOMPARE(boxText(dialogOf(run, 12), "what"), QStringLiteral("bar\nbaz"));
     QVERIFY(!dialogOf(run, 12).value(QStringLiteral("replace")).toObject().value(QStringLiteral("shown")).toBool());
     QCOMPARE(checkedScope(dialogOf(run, 15)), kAllOpen);
+}
+
+// The first search command after the window shows makes the dialog: the keyboard is in
+// its find box, and the text searched for there comes back the next time it opens.
+void tst_FindDialog::keysOpenTheDialogAtOnce()
+{
+    const QJsonObject escape = dialogStep(
+        {{QStringLiteral("key"), QJsonObject{{QStringLiteral("keys"), QStringLiteral("Escape")}}}});
+    const QString a = m_dir.path() + QStringLiteral("/keys.php");
+    write(a, "hay needle\n");
+    // The search commands want a document.
+    const SRun run = runSteps(QJsonArray{
+        open(a, QStringLiteral("a")),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+F")}}),
+        dialogStep(),
+        dialogStep({{QStringLiteral("type"), QStringLiteral("needle")},
+                    {QStringLiteral("click"), QStringLiteral("&Find next")}}),
+        escape,
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+H")}}),
+        dialogStep()});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("handled")).toBool());
+    const QJsonObject first = dialogOf(run, 2);
+    QVERIFY(first.value(QStringLiteral("visible")).toBool());
+    QCOMPARE(first.value(QStringLiteral("tab")).toInt(), 0);
+    QVERIFY(
+        first.value(QStringLiteral("what")).toObject().value(QStringLiteral("focused")).toBool());
+    QVERIFY(!dialogOf(run, 4).value(QStringLiteral("visible")).toBool());
+
+    QVERIFY(resultAt(run, 5).value(QStringLiteral("handled")).toBool());
+    const QJsonObject again = dialogOf(run, 6);
+    QVERIFY(again.value(QStringLiteral("visible")).toBool());
+    QCOMPARE(again.value(QStringLiteral("tab")).toInt(), 1);
+    QVERIFY(
+        again.value(QStringLiteral("what")).toObject().value(QStringLiteral("focused")).toBool());
+    QCOMPARE(texts(again.value(QStringLiteral("what"))
+                       .toObject()
+                       .value(QStringLiteral("items"))
+                       .toArray()),
+             QStringList{QStringLiteral("needle")});
 }
 
 void tst_FindDialog::projectScopeFollowsTheProject()

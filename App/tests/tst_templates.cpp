@@ -68,6 +68,19 @@ const Files kSeeds{{QStringLiteral("Text.txt"), QByteArray()},
                    {QStringLiteral("CSS.css"), QByteArray("body {\n}\n")}};
 const QStringList kSeedNames{QStringLiteral("Text"), QStringLiteral("CSS"), QStringLiteral("PHP")};
 
+// The templates the program ships, as File > New lists them.
+const QStringList kShippedNames{"Text",
+                                "CSS",
+                                "HTML",
+                                "JSON",
+                                "JavaScript",
+                                "Markdown",
+                                "PHP",
+                                "QSS",
+                                "TypeScript",
+                                "XML",
+                                "XSLT"};
+
 QString seedsFolder()
 {
     return qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Data/Templates");
@@ -78,18 +91,27 @@ QString seedsFolder()
 QJsonArray newMenu(const QJsonObject &probe)
 {
     const QJsonArray file
-        = entry(probe.value(QStringLiteral("menus")).toArray(), QStringLiteral("&File")).value(QStringLiteral("items")).toArray();
+        = entry(probe.value(QStringLiteral("menus")).toArray(), QStringLiteral("&File"))
+              .value(QStringLiteral("items"))
+              .toArray();
     return entry(file, QStringLiteral("&New")).value(QStringLiteral("items")).toArray();
 }
 
 QJsonArray mainToolBar(const QJsonObject &probe)
 {
-    return probe.value(QStringLiteral("toolbars")).toObject().value(QStringLiteral("Main Toolbar")).toArray();
+    return probe.value(QStringLiteral("toolbars"))
+        .toObject()
+        .value(QStringLiteral("Main Toolbar"))
+        .toArray();
 }
 
 int documentCount(const QJsonObject &result)
 {
-    return result.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray().size();
+    return result.value(QStringLiteral("state"))
+        .toObject()
+        .value(QStringLiteral("documents"))
+        .toArray()
+        .size();
 }
 
 const QString kUserTemplates = QStringLiteral("data/Tessel/TesselIDE/Templates/");
@@ -122,14 +144,18 @@ private slots:
     void damagedFolder_data();
     void damagedFolder();
     void deletedSeedComesBack();
+    void seededAfterLoad();
     void shippedSeeds();
 
     void programNewMenuAndCtrlN();
     void programWithoutTemplates();
+    void programFreshUser();
     void programTemplatesFolderIsAFile();
 
 private:
-    std::unique_ptr<CTemplateManager> load(const Files &user, const Files &shipped = kSeeds, bool keepUser = false);
+    // Loads the templates and lets the user's folder be seeded, as once the window shows.
+    std::unique_ptr<CTemplateManager>
+    load(const Files &user, const Files &shipped = kSeeds, bool keepUser = false);
     QString userFolder() const { return m_dir->path() + QStringLiteral("/user/Templates/"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -144,9 +170,11 @@ void tst_Templates::init()
     testApp()->m_pEncoding = nullptr;
 }
 
-std::unique_ptr<CTemplateManager> tst_Templates::load(const Files &user, const Files &shipped, bool keepUser)
+std::unique_ptr<CTemplateManager>
+tst_Templates::load(const Files &user, const Files &shipped, bool keepUser)
 {
-    const QString shippedFolder = QString::fromStdWString(testApp()->m_sAppPath) + QStringLiteral("Data/Templates/");
+    const QString shippedFolder
+        = QString::fromStdWString(testApp()->m_sAppPath) + QStringLiteral("Data/Templates/");
     QDir().mkpath(shippedFolder);
     for (auto it = shipped.begin(); it != shipped.end(); ++it)
         writeAll(shippedFolder + it.key(), it.value());
@@ -156,6 +184,7 @@ std::unique_ptr<CTemplateManager> tst_Templates::load(const Files &user, const F
         writeAll(userFolder() + it.key(), it.value());
     auto manager = std::make_unique<CTemplateManager>();
     manager->Load(testApp());
+    QTest::qWait(0);
     return manager;
 }
 
@@ -167,18 +196,21 @@ void tst_Templates::listOrder_data()
         << Files{{"Text.txt", "t"}, {"index.php", "<?php"}, {"About.html", "<p>"}}
         << QStringList{"Text", "About", "index"};
     QTest::newRow("capitals before small letters")
-        << Files{{"b.md", ""}, {"Zeta.css", ""}, {"alpha.js", ""}} << QStringList{"Zeta", "alpha", "b"};
+        << Files{{"b.md", ""}, {"Zeta.css", ""}, {"alpha.js", ""}}
+        << QStringList{"Zeta", "alpha", "b"};
     QTest::newRow("Text.TXT is the Text template")
         << Files{{"Text.TXT", ""}, {"Aaa.php", ""}} << QStringList{"Text", "Aaa"};
     QTest::newRow("text.txt is an ordinary template")
-        << Files{{"text.txt", ""}, {"Zeta.css", ""}, {"Alpha.js", ""}} << QStringList{"Alpha", "Zeta", "text"};
+        << Files{{"text.txt", ""}, {"Zeta.css", ""}, {"Alpha.js", ""}}
+        << QStringList{"Alpha", "Zeta", "text"};
     QTest::newRow("no Text template") << Files{{"x.css", ""}} << QStringList{"x"};
     QTest::newRow("empty folder") << Files{} << QStringList{};
     QTest::newRow("hidden files and folders are not templates")
         << Files{{".hidden.txt", ""}, {"sub/inner.txt", ""}, {"b.txt", ""}} << QStringList{"b"};
     // UTF-16 order puts a surrogate pair (0xD83D...) before U+FF21; UTF-32 would not.
     QTest::newRow("UTF-16 code unit order")
-        << Files{{QString::fromUtf8("\xEF\xBC\xA1.txt"), ""}, {QString::fromUtf8("\xF0\x9F\x98\x80.txt"), ""}}
+        << Files{{QString::fromUtf8("\xEF\xBC\xA1.txt"), ""},
+                 {QString::fromUtf8("\xF0\x9F\x98\x80.txt"), ""}}
         << QStringList{QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xEF\xBC\xA1")};
 }
 
@@ -224,7 +256,8 @@ void tst_Templates::componentEntries()
     manager.AddTemplate(L"Apple", L"", L"a", L"", L"");
     manager.AddTemplate(L"Zulu", L"", L"z", L"", L"");
     manager.AddTemplate(L"Nut", L"", L"n", L"", L"");
-    QCOMPARE(names(manager), (QStringList{"Text", "Apple", "Mango", "Nut", "Twig", "Volt", "Zulu"}));
+    QCOMPARE(names(manager),
+             (QStringList{"Text", "Apple", "Mango", "Nut", "Twig", "Volt", "Zulu"}));
     QCOMPARE(manager.GetTemplateContent(L"Twig"), std::wstring());
 
     CTemplateManager empty;
@@ -237,12 +270,24 @@ void tst_Templates::nameAndExtension_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("ext");
-    QTest::newRow("two dots") << "/home/u/Templates/index.blade.php" << "index.blade" << "php";
-    QTest::newRow("no dot") << "/home/u/Templates/README" << "README" << "";
-    QTest::newRow("extension keeps its case") << "/t/style.CSS" << "style" << "CSS";
-    QTest::newRow("dot in a folder name only") << "/home/u/my.data/Templates/README" << "README" << "";
-    QTest::newRow("backslashes without a slash") << "C:\\my.data\\README" << "README" << "";
-    QTest::newRow("backslash path with extension") << "C:\\data\\page.html" << "page" << "html";
+    QTest::newRow("two dots") << "/home/u/Templates/index.blade.php"
+                              << "index.blade"
+                              << "php";
+    QTest::newRow("no dot") << "/home/u/Templates/README"
+                            << "README"
+                            << "";
+    QTest::newRow("extension keeps its case") << "/t/style.CSS"
+                                              << "style"
+                                              << "CSS";
+    QTest::newRow("dot in a folder name only") << "/home/u/my.data/Templates/README"
+                                               << "README"
+                                               << "";
+    QTest::newRow("backslashes without a slash") << "C:\\my.data\\README"
+                                                 << "README"
+                                                 << "";
+    QTest::newRow("backslash path with extension") << "C:\\data\\page.html"
+                                                   << "page"
+                                                   << "html";
 }
 
 void tst_Templates::nameAndExtension()
@@ -261,15 +306,24 @@ void tst_Templates::icons_data()
 {
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("php") << "php" << "filetypes_02";
-    QTest::newRow("html") << "html" << "filetypes_03";
-    QTest::newRow("qss") << "qss" << "filetypes_08";
-    QTest::newRow("ts") << "ts" << "filetypes_09";
-    QTest::newRow("json skips 10") << "json" << "filetypes_11";
-    QTest::newRow("md") << "md" << "filetypes_12";
-    QTest::newRow("compared with case") << "CSS" << "filetypes_01";
-    QTest::newRow("empty") << "" << "filetypes_01";
-    QTest::newRow("unknown") << "twig" << "filetypes_01";
+    QTest::newRow("php") << "php"
+                         << "filetypes_02";
+    QTest::newRow("html") << "html"
+                          << "filetypes_03";
+    QTest::newRow("qss") << "qss"
+                         << "filetypes_08";
+    QTest::newRow("ts") << "ts"
+                        << "filetypes_09";
+    QTest::newRow("json skips 10") << "json"
+                                   << "filetypes_11";
+    QTest::newRow("md") << "md"
+                        << "filetypes_12";
+    QTest::newRow("compared with case") << "CSS"
+                                        << "filetypes_01";
+    QTest::newRow("empty") << ""
+                           << "filetypes_01";
+    QTest::newRow("unknown") << "twig"
+                             << "filetypes_01";
 }
 
 void tst_Templates::icons()
@@ -284,12 +338,24 @@ void tst_Templates::lineBreaks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lineBreak");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("CR LF to LF") << "a\r\nb\r\n" << "\n" << "a\nb\n";
-    QTest::newRow("LF to CR LF") << "a\nb\n" << "\r\n" << "a\r\nb\r\n";
-    QTest::newRow("CR to CR LF") << "a\rb\r" << "\r\n" << "a\r\nb\r\n";
-    QTest::newRow("CR LF wins, bare LF stays") << "a\r\nb\nc" << "\r\n" << "a\r\nb\nc";
-    QTest::newRow("CR wins over LF") << "a\rb\nc" << "\r\n" << "a\r\nb\nc";
-    QTest::newRow("no line break") << "abc" << "\r\n" << "abc";
+    QTest::newRow("CR LF to LF") << "a\r\nb\r\n"
+                                 << "\n"
+                                 << "a\nb\n";
+    QTest::newRow("LF to CR LF") << "a\nb\n"
+                                 << "\r\n"
+                                 << "a\r\nb\r\n";
+    QTest::newRow("CR to CR LF") << "a\rb\r"
+                                 << "\r\n"
+                                 << "a\r\nb\r\n";
+    QTest::newRow("CR LF wins, bare LF stays") << "a\r\nb\nc"
+                                               << "\r\n"
+                                               << "a\r\nb\nc";
+    QTest::newRow("CR wins over LF") << "a\rb\nc"
+                                     << "\r\n"
+                                     << "a\r\nb\nc";
+    QTest::newRow("no line break") << "abc"
+                                   << "\r\n"
+                                   << "abc";
 }
 
 void tst_Templates::lineBreaks()
@@ -297,7 +363,8 @@ void tst_Templates::lineBreaks()
     QFETCH(QString, text);
     QFETCH(QString, lineBreak);
     QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdWString(CTemplateManager::NormalizeLineBreaks(text.toStdWString(), lineBreak.toStdWString())),
+    QCOMPARE(QString::fromStdWString(CTemplateManager::NormalizeLineBreaks(
+                 text.toStdWString(), lineBreak.toStdWString())),
              expected);
 }
 
@@ -307,8 +374,8 @@ void tst_Templates::defaultLineBreakOfService()
     TE::Encoding::CEncoding encoding;
     testApp()->m_pEncoding = &encoding;
     const auto manager = load(Files{{"Page.html", "<p>\n</p>\n"}}, Files{});
-    QCOMPARE(manager->GetTemplateContent(L"page"), encoding.GetDefaultLineBreak() == L"\r\n"
-                                                       ? std::wstring(L"<p>\r\n</p>\r\n")
+    QCOMPARE(manager->GetTemplateContent(L"page"),
+             encoding.GetDefaultLineBreak() == L"\r\n" ? std::wstring(L"<p>\r\n</p>\r\n")
                                                        : std::wstring(L"<p>\n</p>\n"));
     testApp()->m_pEncoding = nullptr;
 }
@@ -342,7 +409,8 @@ void tst_Templates::chunkBoundary()
     QFETCH(int, after);
     const QByteArray bytes = QByteArray(before, 'a') + character.toUtf8() + QByteArray(after, 'z');
     QVERIFY(bytes.size() > CTemplateManager::kReadChunkSize);
-    const QString expected = QString(before, QLatin1Char('a')) + character + QString(after, QLatin1Char('z'));
+    const QString expected
+        = QString(before, QLatin1Char('a')) + character + QString(after, QLatin1Char('z'));
 
     const auto manager = load(Files{{"Long.txt", bytes}}, Files{});
     const STemplateInfo *entry = find(*manager, "Long");
@@ -362,7 +430,8 @@ void tst_Templates::byteOrderMark()
 
 void tst_Templates::lookups()
 {
-    const auto manager = load(Files{{"Text.txt", "plain"}, {"Page.html", "<p>"}, {"README", "read me"}}, Files{});
+    const auto manager
+        = load(Files{{"Text.txt", "plain"}, {"Page.html", "<p>"}, {"README", "read me"}}, Files{});
     QCOMPARE(manager->GetTemplateExt(L"TEXT"), std::wstring(L"txt"));
     QCOMPARE(manager->GetTemplateExt(L"readme"), std::wstring());
     QCOMPARE(manager->GetTemplateContent(L"page"), std::wstring(L"<p>"));
@@ -377,14 +446,17 @@ void tst_Templates::lookups()
     } catch (const TE::Base::CCriticalError &e) {
         error = QString::fromUtf8(e.what());
     }
-    QVERIFY2(error.contains(QStringLiteral("CTemplateManager::GetTemplateExt - Name not found")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("CTemplateManager::GetTemplateExt - Name not found")),
+             qPrintable(error));
     error.clear();
     try {
         manager->GetTemplateContent(L"Missing");
     } catch (const TE::Base::CCriticalError &e) {
         error = QString::fromUtf8(e.what());
     }
-    QVERIFY2(error.contains(QStringLiteral("CTemplateManager::GetTemplateContent - Name not found")), qPrintable(error));
+    QVERIFY2(
+        error.contains(QStringLiteral("CTemplateManager::GetTemplateContent - Name not found")),
+        qPrintable(error));
 
     // Only an exact name creates a document; neither call may reach a document manager,
     // which this host does not have.
@@ -413,7 +485,8 @@ void tst_Templates::damagedFolder_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("user folder missing") << "missing" << kSeedNames;
     QTest::newRow("templates is a file") << "file" << kSeedNames;
-    QTest::newRow("binary junk among templates") << "junk" << (QStringList{"Text", "CSS", "Junk", "PHP"});
+    QTest::newRow("binary junk among templates")
+        << "junk" << (QStringList{"Text", "CSS", "Junk", "PHP"});
     QTest::newRow("pipe among templates") << "fifo" << kSeedNames;
     QTest::newRow("dangling link in a seed's place") << "link" << (QStringList{"Text", "PHP"});
     QTest::newRow("user's own Text kept") << "edited" << kSeedNames;
@@ -480,6 +553,34 @@ void tst_Templates::deletedSeedComesBack()
     QCOMPARE(readAll(userFolder() + "CSS.css"), QByteArray("mine {}"));
 }
 
+void tst_Templates::seededAfterLoad()
+{
+    QDir(userFolder()).removeRecursively();
+    writeAll(userFolder() + "CSS.css", "mine {}");
+    load(Files{}, kSeeds, true);
+    QVERIFY(QFile::remove(userFolder() + "PHP.php"));
+    QVERIFY(QFile::remove(userFolder() + "Text.txt"));
+
+    CTemplateManager manager;
+    manager.Load(testApp());
+    // Listed and read before the copies are made: the shipped file where the user has none.
+    QCOMPARE(names(manager), kSeedNames);
+    QVERIFY(!QFileInfo::exists(userFolder() + "PHP.php"));
+    QCOMPARE(manager.GetTemplateContent(L"PHP"), std::wstring(L"<?php\n\n"));
+    QCOMPARE(manager.GetTemplateContent(L"CSS"), std::wstring(L"mine {}"));
+
+    QTest::qWait(0);
+    // Copied in afterwards, the user's own file left as it was; the entries now follow
+    // the user's copies.
+    QCOMPARE(readAll(userFolder() + "PHP.php"), QByteArray("<?php\n\n"));
+    QCOMPARE(readAll(userFolder() + "CSS.css"), QByteArray("mine {}"));
+    QCOMPARE(QString::fromStdWString(find(manager, "PHP")->path), userFolder() + "PHP.php");
+    QCOMPARE(QString::fromStdWString(find(manager, "Text")->path), userFolder() + "Text.txt");
+    QVERIFY(writeAll(userFolder() + "PHP.php", "<?php edited"));
+    QCOMPARE(manager.GetTemplateContent(L"PHP"), std::wstring(L"<?php edited"));
+    QCOMPARE(names(manager), kSeedNames);
+}
+
 void tst_Templates::shippedSeeds()
 {
     const QStringList shipped = CTemplateManager::ListFolder(seedsFolder());
@@ -488,14 +589,18 @@ void tst_Templates::shippedSeeds()
     for (const QString &path : shipped)
         files[QFileInfo(path).fileName()] = readAll(path);
     const auto manager = load(Files{}, files);
-    const QStringList expected{"Text", "CSS", "HTML", "JSON", "JavaScript", "Markdown", "PHP", "QSS", "TypeScript",
-                               "XML", "XSLT"};
-    QCOMPARE(names(*manager), expected);
-    const QMap<QString, QString> icons{{"Text", "filetypes_01"}, {"CSS", "filetypes_06"}, {"HTML", "filetypes_03"},
-                                       {"JSON", "filetypes_11"}, {"JavaScript", "filetypes_05"},
-                                       {"Markdown", "filetypes_12"}, {"PHP", "filetypes_02"},
-                                       {"QSS", "filetypes_08"}, {"TypeScript", "filetypes_09"},
-                                       {"XML", "filetypes_04"}, {"XSLT", "filetypes_07"}};
+    QCOMPARE(names(*manager), kShippedNames);
+    const QMap<QString, QString> icons{{"Text", "filetypes_01"},
+                                       {"CSS", "filetypes_06"},
+                                       {"HTML", "filetypes_03"},
+                                       {"JSON", "filetypes_11"},
+                                       {"JavaScript", "filetypes_05"},
+                                       {"Markdown", "filetypes_12"},
+                                       {"PHP", "filetypes_02"},
+                                       {"QSS", "filetypes_08"},
+                                       {"TypeScript", "filetypes_09"},
+                                       {"XML", "filetypes_04"},
+                                       {"XSLT", "filetypes_07"}};
     for (const STemplateInfo &entry : manager->GetTemplates()) {
         const QString name = QString::fromStdWString(entry.name);
         QCOMPARE(QString::fromStdWString(entry.icon), icons.value(name));
@@ -526,8 +631,9 @@ void tst_Templates::programNewMenuAndCtrlN()
     QVERIFY(run.ok);
 
     const QJsonArray items = newMenu(run.probe);
-    const QStringList expected{"Text", "About", "CSS", "HTML", "JSON", "JavaScript", "Markdown", "PHP", "QSS",
-                               "TypeScript", "XML", "XSLT", "index", "-", "Edit templates..."};
+    const QStringList expected{"Text", "About", "CSS", "HTML", "JSON", "JavaScript", "Markdown",
+                               "PHP", "QSS", "TypeScript", "XML", "XSLT", "index", "-",
+                               "Edit templates..."};
     // The project component's entry comes first.
     QCOMPARE(titles(items), QStringList{QStringLiteral("&Project...")} + expected);
     QCOMPARE(entry(items, "Text").value("shortcut").toString(), QStringLiteral("Ctrl+N"));
@@ -544,7 +650,8 @@ void tst_Templates::programNewMenuAndCtrlN()
     QVERIFY(run.results.at(1).toObject().value("handled").toBool());
     const QJsonObject created = run.results.at(2).toObject();
     QCOMPARE(documentCount(created), before + 1);
-    QCOMPARE(created.value("text").toString(), QString::fromUtf8("Hello\nw\xC3\xB6rld \xF0\x9F\x98\x80\nend"));
+    QCOMPARE(created.value("text").toString(),
+             QString::fromUtf8("Hello\nw\xC3\xB6rld \xF0\x9F\x98\x80\nend"));
     const QJsonObject caret = run.results.at(3).toObject();
     QCOMPARE(caret.value("line").toInt(), 0);
     QCOMPARE(caret.value("column").toInt(), 0);
@@ -562,13 +669,41 @@ void tst_Templates::programWithoutTemplates()
     AppSandbox box;
     QVERIFY(box.isValid());
     box.removePath(QStringLiteral("app/Data/Templates"));
-    const SRun run = runSteps(box, {step("state"), step("keys", {{"keys", "Ctrl+N"}}), step("state")});
+    const SRun run
+        = runSteps(box, {step("state"), step("keys", {{"keys", "Ctrl+N"}}), step("state")});
     QVERIFY(run.ok);
     QCOMPARE(titles(newMenu(run.probe)), (QStringList{"&Project...", "-", "Edit templates..."}));
     QVERIFY(!titles(mainToolBar(run.probe)).contains(QStringLiteral("NewFile")));
     QCOMPARE(run.results.size(), 3);
     QVERIFY(!run.results.at(1).toObject().value("handled").toBool());
-    QCOMPARE(documentCount(run.results.at(2).toObject()), documentCount(run.results.at(0).toObject()));
+    QCOMPARE(documentCount(run.results.at(2).toObject()),
+             documentCount(run.results.at(0).toObject()));
+}
+
+void tst_Templates::programFreshUser()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box,
+                              {step("menu", {{"path", "&File/&New/PHP"}}),
+                               step("active", {{"as", "p"}}),
+                               step("keys", {{"keys", "Ctrl+N"}}),
+                               step("active", {{"as", "t"}}),
+                               step("wait", {{"ms", 300}})});
+    QVERIFY(run.ok);
+    QCOMPARE(titles(newMenu(run.probe)),
+             (QStringList{"&Project..."} + kShippedNames + QStringList{"-", "Edit templates..."}));
+    QCOMPARE(run.results.size(), 5);
+    QVERIFY(run.results.at(0).toObject().value("found").toBool());
+    QCOMPARE(run.results.at(1).toObject().value("text").toString(),
+             readAll(seedsFolder() + "/PHP.php"));
+    QCOMPARE(run.results.at(3).toObject().value("text").toString(), QString());
+    // Once the window is up, the user's folder holds a copy of every shipped template.
+    for (const QString &shipped : CTemplateManager::ListFolder(seedsFolder())) {
+        const QString copy
+            = box.userDataDir() + QStringLiteral("/Templates/") + QFileInfo(shipped).fileName();
+        QCOMPARE(readAll(copy), readAll(shipped));
+    }
 }
 
 void tst_Templates::programTemplatesFolderIsAFile()

@@ -153,6 +153,10 @@ QJsonObject DialogState(IApplication *app, QWidget *dialog)
         combo[QStringLiteral("items")] = items;
         if (box->lineEdit())
             combo[QStringLiteral("cursor")] = box->lineEdit()->cursorPosition();
+        // Where the keyboard goes: the application's focus, else the dialog's own.
+        QWidget *focus
+            = QApplication::focusWidget() ? QApplication::focusWidget() : dialog->focusWidget();
+        combo[QStringLiteral("focused")] = focus && (focus == box || box->isAncestorOf(focus));
         state[QLatin1String(name)] = combo;
     }
     QJsonObject radios;

@@ -19,7 +19,8 @@ namespace {
 TE::Portfolio::IPortfolio *Portfolio(IApplication *app)
 {
     try {
-        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(
+            app->GetComponent(L"IPMComponent"));
         return component ? component->GetPortfolio() : nullptr;
     } catch (const std::exception &) {
         return nullptr;
@@ -29,16 +30,19 @@ TE::Portfolio::IPortfolio *Portfolio(IApplication *app)
 
 // ---- Documents
 
-CFRDlgOpenCloseDocHandler::CFRDlgOpenCloseDocHandler(IApplication *app, CFindReplaceDlg *dialog)
+CFRDlgOpenCloseDocHandler::CFRDlgOpenCloseDocHandler(IApplication *app,
+                                                     const QPointer<CFindReplaceDlg> &dialog)
     : m_pApp(app)
     , m_pDialog(dialog)
 {
     TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
-    m_connections.emplace_back(
-        app->sigDocumentLoaded.connect([this](IDocument *document, int) { OnDocumentLoaded(document); }));
+    m_connections.emplace_back(app->sigDocumentLoaded.connect(
+        [this](IDocument *document, int) { OnDocumentLoaded(document); }));
     if (IDocManager *documents = app->GetDocManager()) {
-        m_connections.emplace_back(
-            documents->sigDocumentOpened.connect([this](IDocument *) { m_pDialog->EnableDocumentScopes(true); }));
+        m_connections.emplace_back(documents->sigDocumentOpened.connect([this](IDocument *) {
+            if (m_pDialog)
+                m_pDialog->EnableDocumentScopes(true);
+        }));
     }
 }
 
@@ -49,25 +53,24 @@ void CFRDlgOpenCloseDocHandler::OnDocumentLoaded(IDocument *document)
     m_documents[document] = document->sigDocDestroy.connect([this](IDocument *gone) {
         m_documents.erase(gone);
         // The manager may still count the dying document: judge once it is gone.
-        std::weak_ptr<bool> alive = m_pAlive;
-        QPointer<CFindReplaceDlg> dialog(m_pDialog);
-        QTimer::singleShot(0, m_pDialog, [this, alive, dialog] {
-            if (!alive.expired() && dialog)
-                Refresh();
-        });
+        QTimer::singleShot(0, &m_context, [this] { Refresh(); });
     });
-    m_pDialog->EnableDocumentScopes(true);
+    if (m_pDialog)
+        m_pDialog->EnableDocumentScopes(true);
 }
 
 void CFRDlgOpenCloseDocHandler::Refresh()
 {
+    if (!m_pDialog)
+        return;
     IDocManager *documents = m_pApp->GetDocManager();
     m_pDialog->EnableDocumentScopes(documents && documents->GetDocumentCount() > 0);
 }
 
 // ---- The project
 
-CFRDlgOpenCloseProjectHandler::CFRDlgOpenCloseProjectHandler(IApplication *app, CFindReplaceDlg *dialog)
+CFRDlgOpenCloseProjectHandler::CFRDlgOpenCloseProjectHandler(
+    IApplication *app, const QPointer<CFindReplaceDlg> &dialog)
     : m_pApp(app)
     , m_pDialog(dialog)
 {
@@ -76,17 +79,23 @@ CFRDlgOpenCloseProjectHandler::CFRDlgOpenCloseProjectHandler(IApplication *app, 
     if (!project)
         return;
     m_connections.emplace_back(
-        project->sigProjectOpened.connect([this](TE::Portfolio::IPortfolio *) { m_pDialog->EnableProjectScope(true); }));
-    m_connections.emplace_back(project->sigProjectClosed.connect([this](TE::Portfolio::IPortfolio *model) {
-        // The application closing keeps the choice it had.
-        if (model && model->IsClosingApplication())
-            return;
-        m_pDialog->EnableProjectScope(false);
-    }));
+        project->sigProjectOpened.connect([this](TE::Portfolio::IPortfolio *) {
+            if (m_pDialog)
+                m_pDialog->EnableProjectScope(true);
+        }));
+    m_connections.emplace_back(
+        project->sigProjectClosed.connect([this](TE::Portfolio::IPortfolio *model) {
+            // The application closing keeps the choice it had.
+            if (!m_pDialog || (model && model->IsClosingApplication()))
+                return;
+            m_pDialog->EnableProjectScope(false);
+        }));
 }
 
 void CFRDlgOpenCloseProjectHandler::Refresh()
 {
+    if (!m_pDialog)
+        return;
     TE::Portfolio::IPortfolio *project = Portfolio(m_pApp);
     bool open = false;
     try {
@@ -99,7 +108,8 @@ void CFRDlgOpenCloseProjectHandler::Refresh()
 
 // ---- The selection
 
-CFRDlgSelectionChangeHandler::CFRDlgSelectionChangeHandler(IApplication *app, CFindReplaceDlg *dialog)
+CFRDlgSelectionChangeHandler::CFRDlgSelectionChangeHandler(IApplication *app,
+                                                           const QPointer<CFindReplaceDlg> &dialog)
     : m_pApp(app)
     , m_pDialog(dialog)
 {
@@ -118,11 +128,7 @@ void CFRDlgSelectionChangeHandler::OnViewCreate(IView *view)
     held.emplace_back(edit->sigSelectionChanged.connect([this] { OnSelectionChanged(); }));
     held.emplace_back(view->sigViewDestroy.connect([this](IView *gone) {
         // Not erased here: the connection being run lives in that entry.
-        QPointer<CFindReplaceDlg> dialog(m_pDialog);
-        QTimer::singleShot(0, m_pDialog, [this, gone, dialog] {
-            if (dialog)
-                m_views.erase(gone);
-        });
+        QTimer::singleShot(0, &m_context, [this, gone] { m_views.erase(gone); });
     }));
 }
 
@@ -143,7 +149,7 @@ QRect CFRDlgSelectionChangeHandler::MoveAway(const QRect &r, const QRect &f, con
 
 void CFRDlgSelectionChangeHandler::OnSelectionChanged()
 {
-    if (!m_pDialog->isVisible())
+    if (!m_pDialog || !m_pDialog->isVisible())
         return;
     TE::Editor::IViewEdit *edit = nullptr;
     try {
@@ -168,7 +174,8 @@ void CFRDlgSelectionChangeHandler::OnSelectionChanged()
         QWidget *widget = edit->GetEditWidget();
         if (!widget)
             return;
-        selection = QRect(widget->mapToGlobal(from.topLeft()), widget->mapToGlobal(to.bottomRight()));
+        selection
+            = QRect(widget->mapToGlobal(from.topLeft()), widget->mapToGlobal(to.bottomRight()));
     } catch (const std::exception &) {
         selection = QRect();
     }

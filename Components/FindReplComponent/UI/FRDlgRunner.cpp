@@ -25,19 +25,20 @@ int CharClass(wchar_t c)
 }
 } // namespace
 
-CFRDlgRunner::CFRDlgRunner(IApplication *app, CFindReplaceDlg *dialog, CFindReplCmp *component)
+CFRDlgRunner::CFRDlgRunner(IApplication *app, DialogGetter dialog, CFindReplCmp *component)
     : m_pApp(app)
-    , m_pDialog(dialog)
+    , m_dialog(std::move(dialog))
     , m_pComponent(component)
 {
     TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
-    TE::Base::CheckValidity(dialog && component ? TE::Base::IBase::Alive : 0, __LINE__, __FILE__);
+    TE::Base::CheckValidity(m_dialog && component ? TE::Base::IBase::Alive : 0, __LINE__, __FILE__);
 }
 
 bool CFRDlgRunner::IsProjectOpen() const
 {
     try {
-        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(m_pApp->GetComponent(L"IPMComponent"));
+        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(
+            m_pApp->GetComponent(L"IPMComponent"));
         TE::Portfolio::IPortfolio *project = component ? component->GetPortfolio() : nullptr;
         return project && project->IsProjectOpen();
     } catch (const std::exception &) {
@@ -87,8 +88,8 @@ QString CFRDlgRunner::GetInitialText()
             std::swap(from, to);
         if (from == to) {
             const TE::CTextPoint at = caret->GetDocCaret();
-            const std::wstring line = buffer->GetRangeText(TE::CTextPoint(0, at.y),
-                                                           TE::CTextPoint(buffer->GetLineLength(at.y), at.y), L"\n");
+            const std::wstring line = buffer->GetRangeText(
+                TE::CTextPoint(0, at.y), TE::CTextPoint(buffer->GetLineLength(at.y), at.y), L"\n");
             const int length = static_cast<int>(line.size());
             const wchar_t here = at.x < length ? line[size_t(at.x)] : L'\n';
             if (here == L' ' || here == L'\t' || here == L'\n')
@@ -99,8 +100,9 @@ QString CFRDlgRunner::GetInitialText()
                 --start;
             // The end follows the class of the character before the caret (a line break
             // before the first column), or at the very start of the text of the one at it.
-            const int beforeClass = at.x > 0 ? CharClass(line[size_t(at.x - 1)])
-                                             : at.y > 0 ? CharClass(L'\n') : hereClass;
+            const int beforeClass = at.x > 0   ? CharClass(line[size_t(at.x - 1)])
+                                    : at.y > 0 ? CharClass(L'\n')
+                                               : hereClass;
             int end = at.x;
             while (end < length && CharClass(line[size_t(end)]) == beforeClass)
                 ++end;
@@ -118,25 +120,25 @@ void CFRDlgRunner::ShowFind()
 {
     ChooseScope(false);
     m_pComponent->GetIncrementalSearch().CloseBar();
-    m_pDialog->ShowWithText(GetInitialText(), true);
+    m_dialog(true)->ShowWithText(GetInitialText(), true);
 }
 
 void CFRDlgRunner::ShowFindInFiles()
 {
     ChooseScope(true);
-    m_pDialog->ShowWithText(GetInitialText(), true);
+    m_dialog(true)->ShowWithText(GetInitialText(), true);
 }
 
 void CFRDlgRunner::ShowReplace()
 {
     ChooseScope(false);
-    m_pDialog->ShowWithText(GetInitialText(), false);
+    m_dialog(true)->ShowWithText(GetInitialText(), false);
 }
 
 void CFRDlgRunner::ShowReplaceInFiles()
 {
     ChooseScope(true);
-    m_pDialog->ShowWithText(GetInitialText(), false);
+    m_dialog(true)->ShowWithText(GetInitialText(), false);
 }
 
 void CFRDlgRunner::FindInFolder(const std::wstring &path)
@@ -144,20 +146,24 @@ void CFRDlgRunner::FindInFolder(const std::wstring &path)
     TE::Find::CFindData &data = m_pComponent->GetFinder().GetFindData();
     data.SetScope(3);
     data.LookInHistory().Add(QString::fromStdWString(path));
-    m_pDialog->ShowWithText(QString(), true);
+    m_dialog(true)->ShowWithText(QString(), true);
 }
 
 void CFRDlgRunner::EnableFindAll(bool enable)
 {
-    m_pDialog->EnableFindAll(enable);
+    // A dialog not made yet sets the button when it first shows.
+    if (CFindReplaceDlg *dialog = m_dialog(false))
+        dialog->EnableFindAll(enable);
 }
 
 void CFRDlgRunner::CloseDlg()
 {
-    m_pDialog->CloseRoutine();
+    if (CFindReplaceDlg *dialog = m_dialog(false))
+        dialog->CloseRoutine();
 }
 
 bool CFRDlgRunner::IsDlgVisible() const
 {
-    return m_pDialog->isVisible();
+    CFindReplaceDlg *dialog = m_dialog(false);
+    return dialog && dialog->isVisible();
 }

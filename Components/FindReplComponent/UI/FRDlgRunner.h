@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class CFindReplaceDlg;
@@ -18,7 +19,10 @@ class IApplication;
 class CFRDlgRunner
 {
 public:
-    CFRDlgRunner(TE::SDK::IApplication *app, CFindReplaceDlg *dialog, CFindReplCmp *component);
+    // dialog(true) gives the dialog, made when first asked for; dialog(false) the dialog
+    // when it is made, else null.
+    using DialogGetter = std::function<CFindReplaceDlg *(bool make)>;
+    CFRDlgRunner(TE::SDK::IApplication *app, DialogGetter dialog, CFindReplCmp *component);
 
     void ShowFind();
     void ShowFindInFiles();
@@ -39,6 +43,6 @@ private:
     int DocumentCount() const;
 
     TE::SDK::IApplication *m_pApp;
-    CFindReplaceDlg *m_pDialog;
+    DialogGetter m_dialog;
     CFindReplCmp *m_pComponent;
 };

@@ -1,6 +1,7 @@
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 
 #include "Components/FindReplComponent/FindReplCmp.h"
+#include "Components/FindReplComponent/UI/FRDlgHandlers.h"
 #include "Components/FindReplComponent/UI/FRDlgRunner.h"
 #include "Components/FindReplComponent/UI/FindReplaceDlg.h"
 #include "Components/FindReplComponent/UI/SearchCommands.h"
@@ -148,21 +149,53 @@ void CFindReplUIImpl::Init(IApplication *app, CFindReplCmp *finder)
     IMainFrame *frame = app->GetMainFrame();
     if (!frame)
         return;
-    m_connections.emplace_back(frame->sigMainFrameCreated.connect([this](IMainFrame *created) { OnMainFrameCreated(created); }));
-    m_connections.emplace_back(frame->sigFillMenu.connect([this](IMenu *menu) { OnFillMenu(menu); }));
-    m_connections.emplace_back(frame->sigFillDSMenu.connect([this](IMenu *menu) { OnFillDSMenu(menu); }));
+    m_connections.emplace_back(frame->sigMainFrameCreated.connect(
+        [this](IMainFrame *created) { OnMainFrameCreated(created); }));
     m_connections.emplace_back(
-        frame->sigFillContextMenus.connect([this](IContextMenuManager *manager) { OnFillContextMenus(manager); }));
-    m_connections.emplace_back(frame->sigFillToolBar.connect([this](IToolBar *toolBar) { OnFillToolBar(toolBar); }));
+        frame->sigFillMenu.connect([this](IMenu *menu) { OnFillMenu(menu); }));
+    m_connections.emplace_back(
+        frame->sigFillDSMenu.connect([this](IMenu *menu) { OnFillDSMenu(menu); }));
+    m_connections.emplace_back(frame->sigFillContextMenus.connect(
+        [this](IContextMenuManager *manager) { OnFillContextMenus(manager); }));
+    m_connections.emplace_back(
+        frame->sigFillToolBar.connect([this](IToolBar *toolBar) { OnFillToolBar(toolBar); }));
 }
 
 void CFindReplUIImpl::OnMainFrameCreated(IMainFrame *frame)
 {
     TE::Base::CheckValidity(frame ? frame->m_nValid : 0, __LINE__, __FILE__);
-    if (m_pDialog)
+    if (m_pRunner)
         return;
-    m_pDialog = new CFindReplaceDlg(m_pFinder, frame->GetMainWindow());
-    m_pRunner = std::make_unique<CFRDlgRunner>(m_pApp, m_pDialog.data(), m_pFinder);
+    m_pParent = frame->GetMainWindow();
+    // They follow the documents, the project and the views from the start, so that the
+    // dialog made later knows what came before it.
+    m_pDocHandler = std::make_unique<CFRDlgOpenCloseDocHandler>(m_pApp, m_pDialog);
+    m_pProjectHandler = std::make_unique<CFRDlgOpenCloseProjectHandler>(m_pApp, m_pDialog);
+    m_pSelectionHandler = std::make_unique<CFRDlgSelectionChangeHandler>(m_pApp, m_pDialog);
+    // Find all tells its start and end from its worker thread; the dialog hears of them
+    // once it is made.
+    std::shared_ptr<SRelay> relay = m_pRelay;
+    m_pFinder->GetFinder().onStartFindAll = [relay] { relay->Post("OnStartFindAll"); };
+    m_pFinder->GetFinder().onEndFindAll = [relay] { relay->Post("OnEndFindAll"); };
+    m_pRunner = std::make_unique<CFRDlgRunner>(
+        m_pApp, [this](bool make) { return make ? MakeDialog() : m_pDialog.data(); }, m_pFinder);
+    if (IBar *bar = m_pFinder->GetResultBar()) {
+        m_barMenu = bar->sigContextMenu.connect([this](int x, int y) {
+            if (m_pContextMenu && m_pContextMenu->m_nValid == TE::Base::IBase::Alive)
+                m_pContextMenu->Popup(QPoint(x, y));
+        });
+    }
+}
+
+CFindReplaceDlg *CFindReplUIImpl::MakeDialog()
+{
+    if (m_pDialog)
+        return m_pDialog.data();
+    m_pDialog = new CFindReplaceDlg(m_pFinder, m_pParent.data());
+    m_pDialog->SetScopesRefresh([this] {
+        m_pDocHandler->Refresh();
+        m_pProjectHandler->Refresh();
+    });
     {
         std::lock_guard<std::mutex> lock(m_pRelay->guard);
         m_pRelay->dialog = m_pDialog.data();
@@ -172,15 +205,10 @@ void CFindReplUIImpl::OnMainFrameCreated(IMainFrame *frame)
         std::lock_guard<std::mutex> lock(relay->guard);
         relay->dialog = nullptr;
     });
-    // Find all tells its start and end from its worker thread.
-    m_pFinder->GetFinder().onStartFindAll = [relay] { relay->Post("OnStartFindAll"); };
-    m_pFinder->GetFinder().onEndFindAll = [relay] { relay->Post("OnEndFindAll"); };
-    if (IBar *bar = m_pFinder->GetResultBar()) {
-        m_barMenu = bar->sigContextMenu.connect([this](int x, int y) {
-            if (m_pContextMenu && m_pContextMenu->m_nValid == TE::Base::IBase::Alive)
-                m_pContextMenu->Popup(QPoint(x, y));
-        });
-    }
+    // A find all already running when the dialog is first asked for.
+    if (m_pFinder->IsFindAllRunning())
+        m_pDialog->OnStartFindAll();
+    return m_pDialog.data();
 }
 
 void CFindReplUIImpl::OnFillMenu(IMenu *menu)
@@ -199,8 +227,10 @@ void CFindReplUIImpl::OnFillDSMenu(IMenu *menu)
     MenuItemPtr search = menu->GetMenuItem({})->InsertSubMenu(new CEmptyCmd(L"&Search"), 1);
     if (!m_pRunner)
         return;
-    ICommand *commands[] = {new CFindCommand(m_pApp, m_pRunner.get()), new CReplaceCommand(m_pApp, m_pRunner.get()),
-                            new CFindNextCommand(m_pApp, m_pFinder), new CFindPreviousCommand(m_pApp, m_pFinder),
+    ICommand *commands[] = {new CFindCommand(m_pApp, m_pRunner.get()),
+                            new CReplaceCommand(m_pApp, m_pRunner.get()),
+                            new CFindNextCommand(m_pApp, m_pFinder),
+                            new CFindPreviousCommand(m_pApp, m_pFinder),
                             new CGoToLineCommand(m_pApp)};
     int position = 0;
     for (ICommand *command : commands)
@@ -264,6 +294,9 @@ void CFindReplUIImpl::Release()
         m_pRelay->dialog = nullptr;
     }
     m_pRunner.reset();
+    m_pSelectionHandler.reset();
+    m_pProjectHandler.reset();
+    m_pDocHandler.reset();
     delete m_pDialog.data();
     m_nValid = TE::Base::IBase::Dead;
     delete this;
@@ -285,18 +318,18 @@ IOutputWnd *CFindReplUIImpl::GetOutputWnd()
 
 void CFindReplUIImpl::CloseDialog()
 {
-    if (m_pRunner && m_pDialog)
+    if (m_pRunner)
         m_pRunner->CloseDlg();
 }
 
 void CFindReplUIImpl::EnableFindAll(bool enable)
 {
-    if (m_pRunner && m_pDialog)
+    if (m_pRunner)
         m_pRunner->EnableFindAll(enable);
 }
 
 void CFindReplUIImpl::FindInFolder(const std::wstring &path)
 {
-    if (m_pRunner && m_pDialog)
+    if (m_pRunner)
         m_pRunner->FindInFolder(path);
 }

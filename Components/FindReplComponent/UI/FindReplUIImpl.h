@@ -18,6 +18,9 @@
 
 class CFindReplCmp;
 class CFRDlgRunner;
+class CFRDlgOpenCloseDocHandler;
+class CFRDlgOpenCloseProjectHandler;
+class CFRDlgSelectionChangeHandler;
 
 namespace TE {
 namespace SDK {
@@ -65,6 +68,8 @@ public:
 private:
     ~CFindReplUIImpl();
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
+    // The dialog, made on first use.
+    CFindReplaceDlg *MakeDialog();
     void OnFillMenu(TE::SDK::IMenu *menu);
     void OnFillDSMenu(TE::SDK::IMenu *menu);
     void OnFillContextMenus(TE::SDK::IContextMenuManager *manager);
@@ -73,6 +78,11 @@ private:
     int m_nValid = TE::Base::IBase::Alive;
     TE::SDK::IApplication *m_pApp = nullptr;
     QPointer<CFindReplaceDlg> m_pDialog;
+    // The dialog's parent.
+    QPointer<QWidget> m_pParent;
+    std::unique_ptr<CFRDlgOpenCloseDocHandler> m_pDocHandler;
+    std::unique_ptr<CFRDlgOpenCloseProjectHandler> m_pProjectHandler;
+    std::unique_ptr<CFRDlgSelectionChangeHandler> m_pSelectionHandler;
     std::unique_ptr<CFRDlgRunner> m_pRunner;
     CFindReplCmp *m_pFinder = nullptr;
     TE::SDK::IContextMenu *m_pContextMenu = nullptr;

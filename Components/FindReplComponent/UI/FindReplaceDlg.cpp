@@ -42,7 +42,8 @@ constexpr int kBackwards = TE::Find::FF_BACKWARDS;
 constexpr int kRegExp = TE::Find::FF_REGEX;
 constexpr int kOpenReplaced = TE::Find::FF_OPEN_REPLACED;
 constexpr int kSubFolders = TE::Find::FF_SUBFOLDERS;
-constexpr int kAllOptions = kWholeWord | kMatchCase | kBackwards | kRegExp | kOpenReplaced | kSubFolders;
+constexpr int kAllOptions
+    = kWholeWord | kMatchCase | kBackwards | kRegExp | kOpenReplaced | kSubFolders;
 
 const char *const kRegExpEntries[] = {
     ".  Any character",
@@ -117,8 +118,10 @@ CFindReplaceDlg::CFindReplaceDlg(CFindReplCmp *component, QWidget *parent)
     m_pFileTypes = new CFindComboBox(&data.MaskHistory(), L"filetypes", this);
     m_pFocusWidget = m_pFindWhat;
     connect(m_pFindWhat, &QComboBox::currentTextChanged, this, &CFindReplaceDlg::OnFindWhatChange);
-    connect(m_pFindWhat, &CFindComboBox::sigOnEnter, this, &CFindReplaceDlg::OnBnClickedFifFindNext);
-    connect(m_pReplaceWith, &CFindComboBox::sigOnEnter, this, &CFindReplaceDlg::OnBnClickedFifReplace);
+    connect(
+        m_pFindWhat, &CFindComboBox::sigOnEnter, this, &CFindReplaceDlg::OnBnClickedFifFindNext);
+    connect(
+        m_pReplaceWith, &CFindComboBox::sigOnEnter, this, &CFindReplaceDlg::OnBnClickedFifReplace);
 
     m_pTabs = new QTabBar(this);
     m_pTabs->setDocumentMode(true);
@@ -171,18 +174,32 @@ CFindReplaceDlg::CFindReplaceDlg(CFindReplCmp *component, QWidget *parent)
     connect(m_pReplaceAll, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedFifReplaceAll);
     connect(m_pStop, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedFifStopFindAll);
     connect(m_pClose, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedClose);
-    connect(m_pSelectFolder, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedOpenFolderDlg);
-    connect(m_pRegExpHelp, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedFifHelpFindRegExp);
-    connect(m_pUseRegExp, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedFifUseRegExp);
-    connect(m_pMatchCase, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedCaseSensitive);
+    connect(
+        m_pSelectFolder, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedOpenFolderDlg);
+    connect(
+        m_pRegExpHelp, &QPushButton::clicked, this, &CFindReplaceDlg::OnBnClickedFifHelpFindRegExp);
+    connect(
+        m_pUseRegExp, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedFifUseRegExp);
+    connect(
+        m_pMatchCase, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedCaseSensitive);
     connect(m_pWholeWords, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedWholeWord);
-    connect(m_pSubFolders, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedSearchInSubFolders);
-    connect(m_pOpenReplaced, &QCheckBox::stateChanged, this, &CFindReplaceDlg::OnBnClickedOpenModifiedDoc);
+    connect(m_pSubFolders,
+            &QCheckBox::stateChanged,
+            this,
+            &CFindReplaceDlg::OnBnClickedSearchInSubFolders);
+    connect(m_pOpenReplaced,
+            &QCheckBox::stateChanged,
+            this,
+            &CFindReplaceDlg::OnBnClickedOpenModifiedDoc);
     connect(m_pCurrentDoc, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifCurrent);
     connect(m_pAllOpen, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifAllOpen);
-    connect(m_pSelectedText, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifSelectedText);
+    connect(m_pSelectedText,
+            &QRadioButton::toggled,
+            this,
+            &CFindReplaceDlg::OnBnClickedFifSelectedText);
     connect(m_pCustom, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifCustom);
-    connect(m_pCurProject, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifCurProject);
+    connect(
+        m_pCurProject, &QRadioButton::toggled, this, &CFindReplaceDlg::OnBnClickedFifCurProject);
     connect(m_pTabs, &QTabBar::currentChanged, this, &CFindReplaceDlg::OnTabChanged);
 
     BuildLayout();
@@ -190,10 +207,6 @@ CFindReplaceDlg::CFindReplaceDlg(CFindReplCmp *component, QWidget *parent)
     SetWhere(0);
     m_pStop->setEnabled(false);
     SetReplaceMode(false);
-
-    m_pDocHandler = std::make_unique<CFRDlgOpenCloseDocHandler>(m_pApp, this);
-    m_pProjectHandler = std::make_unique<CFRDlgOpenCloseProjectHandler>(m_pApp, this);
-    m_pSelectionHandler = std::make_unique<CFRDlgSelectionChangeHandler>(m_pApp, this);
 
     LoadSize();
     setWindowTitle(Tr(L"Find and Replace"));
@@ -204,13 +217,10 @@ CFindReplaceDlg::~CFindReplaceDlg()
 {
     if (ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
         const float scale = m_pApp->GetScaleFactor();
-        settings->SaveDialogSize(kSizeName, QSize(static_cast<int>(m_rememberedSize.width() * scale),
-                                                  static_cast<int>(m_rememberedSize.height() * scale)));
+        settings->SaveDialogSize(kSizeName,
+                                 QSize(static_cast<int>(m_rememberedSize.width() * scale),
+                                       static_cast<int>(m_rememberedSize.height() * scale)));
     }
-    // The boxes let go of their histories before the find data outlives them.
-    m_pSelectionHandler.reset();
-    m_pProjectHandler.reset();
-    m_pDocHandler.reset();
 }
 
 QString CFindReplaceDlg::Tr(const wchar_t *english) const
@@ -253,12 +263,14 @@ void CFindReplaceDlg::BuildLayout()
     auto *checks = new QVBoxLayout;
     checks->setContentsMargins(0, 0, 0, 0);
     checks->setSpacing(0);
-    for (QCheckBox *box : {m_pMatchCase, m_pWholeWords, m_pUseRegExp, m_pOpenReplaced, m_pSubFolders})
+    for (QCheckBox *box :
+         {m_pMatchCase, m_pWholeWords, m_pUseRegExp, m_pOpenReplaced, m_pSubFolders})
         checks->addWidget(box);
     options->addLayout(checks);
     auto *group = qobject_cast<QGroupBox *>(m_pCurrentDoc->parentWidget());
     auto *scopes = new QVBoxLayout(group);
-    for (QRadioButton *radio : {m_pCurrentDoc, m_pAllOpen, m_pSelectedText, m_pCustom, m_pCurProject})
+    for (QRadioButton *radio :
+         {m_pCurrentDoc, m_pAllOpen, m_pSelectedText, m_pCustom, m_pCurProject})
         scopes->addWidget(radio);
     options->addWidget(group);
     left->addLayout(options);
@@ -297,7 +309,8 @@ void CFindReplaceDlg::LoadSize()
     const float scale = m_pApp->GetScaleFactor() > 0 ? m_pApp->GetScaleFactor() : 1.0f;
     if (stored.width() > room.width() || stored.height() > room.height())
         return;
-    const QSize unscaled(static_cast<int>(stored.width() / scale), static_cast<int>(stored.height() / scale));
+    const QSize unscaled(static_cast<int>(stored.width() / scale),
+                         static_cast<int>(stored.height() / scale));
     if (unscaled.width() < 20 || unscaled.height() < 20)
         return;
     m_rememberedSize = unscaled;
@@ -313,7 +326,8 @@ void CFindReplaceDlg::ShowWithText(const QString &text, bool findPage)
     SetReplaceMode(!findPage);
     show();
     const float scale = m_pApp ? m_pApp->GetScaleFactor() : 1.0f;
-    resize(static_cast<int>(m_rememberedSize.width() * scale), static_cast<int>(m_rememberedSize.height() * scale));
+    resize(static_cast<int>(m_rememberedSize.width() * scale),
+           static_cast<int>(m_rememberedSize.height() * scale));
     raise();
     activateWindow();
     if (!text.isEmpty())
@@ -378,7 +392,8 @@ void CFindReplaceDlg::ExchangeFindData(bool store, bool closing)
             scope = 0;
         }
         SetWhere(scope);
-        QRadioButton *radios[] = {m_pCurrentDoc, m_pAllOpen, m_pSelectedText, m_pCustom, m_pCurProject};
+        QRadioButton *radios[]
+            = {m_pCurrentDoc, m_pAllOpen, m_pSelectedText, m_pCustom, m_pCurProject};
         radios[scope]->setChecked(true);
         RefreshScopes();
         m_nScope = GetCheckedScope();
@@ -405,7 +420,8 @@ void CFindReplaceDlg::HideAndRememberSize()
         QScreen *here = screen();
         const double ratio = here ? here->logicalDotsPerInch() / 96.0 : 1.0;
         if (ratio > 0)
-            m_rememberedSize = QSize(static_cast<int>(width() / ratio), static_cast<int>(height() / ratio));
+            m_rememberedSize
+                = QSize(static_cast<int>(width() / ratio), static_cast<int>(height() / ratio));
     }
     hide();
 }
@@ -428,7 +444,8 @@ void CFindReplaceDlg::SetWhere(int scope)
         return;
     const bool folders = scope == 3;
     const bool types = scope == 3 || scope == 4;
-    for (QWidget *widget : {static_cast<QWidget *>(m_pWhereLabel), static_cast<QWidget *>(m_pWhere),
+    for (QWidget *widget : {static_cast<QWidget *>(m_pWhereLabel),
+                            static_cast<QWidget *>(m_pWhere),
                             static_cast<QWidget *>(m_pSelectFolder)})
         widget->setEnabled(folders);
     m_pSubFolders->setEnabled(folders);
@@ -474,7 +491,8 @@ void CFindReplaceDlg::MoveToScope3()
 
 void CFindReplaceDlg::EnableDocumentScopes(bool enable)
 {
-    if (!enable && (m_pCurrentDoc->isChecked() || m_pAllOpen->isChecked() || m_pSelectedText->isChecked()))
+    if (!enable
+        && (m_pCurrentDoc->isChecked() || m_pAllOpen->isChecked() || m_pSelectedText->isChecked()))
         MoveToScope3();
     for (QRadioButton *radio : {m_pCurrentDoc, m_pAllOpen, m_pSelectedText})
         radio->setEnabled(enable);
@@ -489,8 +507,8 @@ void CFindReplaceDlg::EnableProjectScope(bool enable)
 
 void CFindReplaceDlg::RefreshScopes()
 {
-    m_pDocHandler->Refresh();
-    m_pProjectHandler->Refresh();
+    if (m_refreshScopes)
+        m_refreshScopes();
 }
 
 void CFindReplaceDlg::OnTabChanged(int nTabID)
@@ -533,7 +551,8 @@ void CFindReplaceDlg::OnBnClickedFifReplace()
     TE::Find::CFindData &data = m_pComponent->GetFinder().GetFindData();
     try {
         m_pComponent->ReplaceNextOrPrevious(data.GetFindText().toStdWString(),
-                                            m_pReplaceWith->currentText().toStdWString(), m_nFlags,
+                                            m_pReplaceWith->currentText().toStdWString(),
+                                            m_nFlags,
                                             (m_nFlags & kBackwards) != 0);
     } catch (const std::exception &) {
         // The active view went away under the search.
@@ -547,8 +566,11 @@ void CFindReplaceDlg::OnBnClickedFifFindAll()
     if (data.GetFindText().isEmpty())
         return;
     HideAndRememberSize();
-    m_pComponent->FindAll(data.GetFindText().toStdWString(), data.GetFlags(), data.GetScope(),
-                          data.GetLookIn().toStdWString(), data.GetMasks().toStdWString());
+    m_pComponent->FindAll(data.GetFindText().toStdWString(),
+                          data.GetFlags(),
+                          data.GetScope(),
+                          data.GetLookIn().toStdWString(),
+                          data.GetMasks().toStdWString());
 }
 
 void CFindReplaceDlg::OnBnClickedFifReplaceAll()
@@ -556,17 +578,26 @@ void CFindReplaceDlg::OnBnClickedFifReplaceAll()
     ExchangeFindData(true, false);
     TE::Find::CFindData &data = m_pComponent->GetFinder().GetFindData();
     if (m_nScope == 3 || m_nScope == 4) {
-        QWidget *window = m_pApp && m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
-        const QString text = Tr(L"Some un-opened files can be changed, and you won't have an ability to undo this changes")
+        QWidget *window
+            = m_pApp && m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
+        const QString text = Tr(L"Some un-opened files can be changed, and you won't have an "
+                                L"ability to undo this changes")
                              + QStringLiteral("\r\n") + Tr(L"Do you want to continue?");
-        const int answer = TE::Base::ShowMessage(window, QMessageBox::Question, QString(), text,
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+        const int answer = TE::Base::ShowMessage(window,
+                                                 QMessageBox::Question,
+                                                 QString(),
+                                                 text,
+                                                 QMessageBox::Yes | QMessageBox::No,
+                                                 QMessageBox::NoButton);
         if (answer != QMessageBox::Yes)
             return;
     }
     CStatusLayer layer(m_pApp, 1, L"Replacing...");
-    m_pComponent->ReplaceAll(data.GetFindText().toStdWString(), m_pReplaceWith->currentText().toStdWString(),
-                             data.GetFlags(), data.GetScope(), data.GetLookIn().toStdWString(),
+    m_pComponent->ReplaceAll(data.GetFindText().toStdWString(),
+                             m_pReplaceWith->currentText().toStdWString(),
+                             data.GetFlags(),
+                             data.GetScope(),
+                             data.GetLookIn().toStdWString(),
                              data.GetMasks().toStdWString());
     activateWindow();
     setFocus();
@@ -619,12 +650,14 @@ void CFindReplaceDlg::OnHelpFindRegExpTriggered(QAction *action)
     const int blank = entry.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return;
-    const QString token = entry == QLatin1String(kNotInRange) ? QStringLiteral("[^]") : entry.left(blank);
+    const QString token
+        = entry == QLatin1String(kNotInRange) ? QStringLiteral("[^]") : entry.left(blank);
     QLineEdit *edit = m_pFindWhat->lineEdit();
     if (!edit)
         return;
     edit->insert(token);
-    if (token == QLatin1String("[^]") || token == QLatin1String("[]") || token == QLatin1String("()"))
+    if (token == QLatin1String("[^]") || token == QLatin1String("[]")
+        || token == QLatin1String("()"))
         edit->cursorBackward(false, 1);
     edit->setFocus();
 }
@@ -633,7 +666,8 @@ void CFindReplaceDlg::OnBnClickedOpenFolderDlg()
 {
     QString list = m_pWhere->currentText();
     // Through the one dialog service, so that a run without a user answers it.
-    QFileDialog chooser(this, QStringLiteral("Open Directory"), list.section(QLatin1Char(';'), 0, 0));
+    QFileDialog chooser(
+        this, QStringLiteral("Open Directory"), list.section(QLatin1Char(';'), 0, 0));
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly, true);
     chooser.setOption(QFileDialog::DontResolveSymlinks, true);
@@ -643,7 +677,8 @@ void CFindReplaceDlg::OnBnClickedOpenFolderDlg()
     if (folder.isEmpty())
         return;
     for (const QString &part : list.split(QLatin1Char(';'))) {
-        if (part.contains(folder, Qt::CaseInsensitive) || folder.contains(part, Qt::CaseInsensitive)) {
+        if (part.contains(folder, Qt::CaseInsensitive)
+            || folder.contains(part, Qt::CaseInsensitive)) {
             list.clear();
             break;
         }
@@ -694,9 +729,7 @@ void CFindReplaceDlg::OnFindWhatChange(QString qsText)
     CFindSettings::SetMarkerText(m_pApp, qsText);
 }
 
-void CFindReplaceDlg::OnFindWhatChangeSel(QString)
-{
-}
+void CFindReplaceDlg::OnFindWhatChangeSel(QString) {}
 
 void CFindReplaceDlg::OnStartFindAll()
 {
@@ -723,7 +756,8 @@ void CFindReplaceDlg::reject()
 bool CFindReplaceDlg::event(QEvent *e)
 {
     // Tab belongs to the dialog (Ctrl+Tab switches pages), not to a shortcut.
-    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Tab) {
+    if (e->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Tab) {
         e->accept();
         return true;
     }

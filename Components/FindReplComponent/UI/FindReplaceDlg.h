@@ -9,6 +9,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,6 @@ class QRadioButton;
 class QTabBar;
 class CFindComboBox;
 class CFindReplCmp;
-class CFRDlgOpenCloseDocHandler;
-class CFRDlgOpenCloseProjectHandler;
-class CFRDlgSelectionChangeHandler;
 
 namespace TE {
 namespace SDK {
@@ -45,6 +43,8 @@ class CFindReplaceDlg : public CDialogWithOnlineHelp
 
 public:
     CFindReplaceDlg(CFindReplCmp *component, QWidget *parent);
+    // What brings the document and project scopes up to date each time the dialog shows.
+    void SetScopesRefresh(std::function<void()> refresh) { m_refreshScopes = std::move(refresh); }
     ~CFindReplaceDlg() override;
 
     // Loads the find data, shows the dialog on the find (or replace) tab and puts text
@@ -155,7 +155,5 @@ private:
     int m_nScope = 0;
     QMenu *m_pRegExpMenu = nullptr;
     QSize m_rememberedSize;
-    std::unique_ptr<CFRDlgOpenCloseDocHandler> m_pDocHandler;
-    std::unique_ptr<CFRDlgOpenCloseProjectHandler> m_pProjectHandler;
-    std::unique_ptr<CFRDlgSelectionChangeHandler> m_pSelectionHandler;
+    std::function<void()> m_refreshScopes;
 };
