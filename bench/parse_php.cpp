@@ -547,6 +547,14 @@ int main(int argc, char **argv)
     int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         const QString given = QString::fromLocal8Bit(argv[i]);
+        // An option is never taken for a folder to fill.
+        if (given.startsWith(QLatin1Char('-'))) {
+            const bool help = given == QLatin1String("-h") || given == QLatin1String("--help");
+            std::fprintf(help ? stdout : stderr,
+                         "%susage: bench_parse_php [folder[=package]]... [rounds]\n",
+                         help ? "" : qPrintable(QStringLiteral("unknown option %1\n").arg(given)));
+            return help ? 0 : 2;
+        }
         bool number = false;
         const int value = given.toInt(&number);
         if (number && i == argc - 1 && !QFileInfo::exists(given))
