@@ -81,6 +81,8 @@ private slots:
 
 private:
     void WriteStub(const QString &name, const QByteArray &body);
+    // The page the browsers are asked to show; empty when it could not be written.
+    QString WritePage() const;
     QProcessEnvironment Environment() const;
     // The arguments the named stub got, waiting for it to have written them.
     QStringList ArgumentsOf(const QString &name) const;
@@ -99,6 +101,14 @@ void tst_viewinbrowser::init()
     QVERIFY(QDir().mkpath(m_sBin));
     QVERIFY(QDir().mkpath(m_sOut));
     WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\necho firefox.desktop\n");
+}
+
+QString tst_viewinbrowser::WritePage() const
+{
+    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
+    if (!QDir().mkpath(QFileInfo(path).path()) || !writeAll(path, "<p>x</p>\n"))
+        return QString();
+    return path;
 }
 
 void tst_viewinbrowser::WriteStub(const QString &name, const QByteArray &body)
@@ -182,9 +192,8 @@ void tst_viewinbrowser::windowDoesNotWaitForTheDesktop()
     WriteStub(QStringLiteral("xdg-settings"),
               "#!/bin/sh\n/bin/sleep 3\necho 'desktop answered' >> \"$TESSEL_TRACE_FILE\"\necho "
               "chromium.desktop\n");
-    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeAll(path, "<p>x</p>\n"));
+    const QString path = WritePage();
+    QVERIFY(!path.isEmpty());
 
     AppSandbox box;
     const SRun run = runSteps(box,
@@ -299,9 +308,8 @@ void tst_viewinbrowser::desktopNamesAnotherBrowser()
     for (const QString &name : installed + QStringList{QStringLiteral("vivaldi")})
         WriteStub(name, kRecorder);
     WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho vivaldi.desktop\n");
-    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeAll(path, "<p>x</p>\n"));
+    const QString path = WritePage();
+    QVERIFY(!path.isEmpty());
 
     AppSandbox box;
     const SRun run = runSteps(box,
@@ -471,9 +479,8 @@ void tst_viewinbrowser::noBrowserLeavesTheMenuEmpty()
 void tst_viewinbrowser::failingBrowserSaysWhy()
 {
     WriteStub(QStringLiteral("firefox"), "#!/bin/sh\necho 'Error: no DISPLAY environment variable specified' >&2\nexit 1\n");
-    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QVERIFY(writeAll(path, "<p>x</p>\n"));
+    const QString path = WritePage();
+    QVERIFY(!path.isEmpty());
     AppSandbox box;
     const SRun run = runSteps(box, {open(path, QStringLiteral("p")), keys(QStringLiteral("F2")),
                                     step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 1}, {QStringLiteral("ms"), 20000}})}, {}, {}, {},
