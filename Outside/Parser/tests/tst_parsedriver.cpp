@@ -17,6 +17,7 @@
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 
 Q_DECLARE_METATYPE(TE::Base::CTextPoint)
 
@@ -44,6 +45,25 @@ QString Describe(const std::vector<SLanguageArea> &areas)
                      .arg(area.end.x)
                      .arg(area.end.y);
     return parts.join(QStringLiteral("; "));
+}
+
+// Whether two lists hold the same regions in any order: compared without making a text
+// of each region, which the sanitizers make slow for large documents (the texts are made
+// only to show a difference). The languages' region kinds are shared by every driver.
+bool SameRegionSet(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto sorted = [](const std::vector<SRegion> &list) {
+        std::vector<std::tuple<int, int, int, int, const ISynRegion *, int>> keys;
+        keys.reserve(list.size());
+        for (const SRegion &r : list)
+            keys.emplace_back(
+                r.m_ptStart.y, r.m_ptStart.x, r.m_ptEnd.y, r.m_ptEnd.x, r.m_pKind, r.m_nContext);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    return sorted(a) == sorted(b);
 }
 
 // The regions of a fresh parse of the text.
@@ -1083,15 +1103,19 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     typed.ReplaceText(CTextPoint(0, 0), CTextPoint(0, 0), loaded);
     QCOMPARE(typed.GetText(), loaded);
     // Read before any edit, the loaded text answers as the edited and the typed do.
-    QCOMPARE(RegionList(driver), RegionList(typed));
-    QCOMPARE(RegionList(driver), RegionList(edited));
+    if (!SameRegionSet(driver.GetRegions(), typed.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(typed));
+    if (!SameRegionSet(driver.GetRegions(), edited.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(edited));
     const auto all = [](const ISynRegion *) { return true; };
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, true), edited.GetOrderedRegions(all, true)));
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, false, 5, 40),
                         edited.GetOrderedRegions(all, false, 5, 40)));
     QCOMPARE(Describe(driver.GetAreas()), Describe(edited.GetAreas()));
     for (int line : {0, 10, 11, 14, driver.GetLinesCount() / 2, driver.GetLinesCount() - 1}) {
-        QCOMPARE(RegionList(driver.GetLineRegions(line)), RegionList(edited.GetLineRegions(line)));
+        if (!SameRegionSet(driver.GetLineRegions(line), edited.GetLineRegions(line)))
+            QCOMPARE(RegionList(driver.GetLineRegions(line)),
+                     RegionList(edited.GetLineRegions(line)));
         const CTextPoint pos(1, line);
         QCOMPARE(driver.GetLanguageAt(pos), edited.GetLanguageAt(pos));
     }
@@ -1108,9 +1132,15 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     typed.ReplaceText(first, second, inserted.toStdWString());
     const std::wstring model = driver.GetText();
     QCOMPARE(edited.GetText(), model);
-    QCOMPARE(RegionList(driver), RegionList(typed));
-    QCOMPARE(RegionList(driver), ScratchRegions(model));
-    QCOMPARE(RegionList(driver), RegionList(edited));
+    if (!SameRegionSet(driver.GetRegions(), typed.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(typed));
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(model);
+    if (!SameRegionSet(driver.GetRegions(), scratch.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(scratch));
+    if (!SameRegionSet(driver.GetRegions(), edited.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(edited));
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), ScratchDriverOrdered(model)));
     QCOMPARE(driver.GetRelexedLines(), edited.GetRelexedLines());
     int changedFirst = 0, changedLast = 0, editedFirst = 0, editedLast = 0;
@@ -1120,7 +1150,8 @@ void TestParseDriver::loadedTextHoldsLittleUntilEdited()
     QCOMPARE(changedLast, editedLast);
     // And lexed whole again, as it stands.
     driver.Reparse();
-    QCOMPARE(RegionList(driver), RegionList(typed));
+    if (!SameRegionSet(driver.GetRegions(), typed.GetRegions()))
+        QCOMPARE(RegionList(driver), RegionList(typed));
 }
 
 void TestParseDriver::passKeepsNoOrderAfter()
