@@ -200,16 +200,26 @@ std::wstring CTemplateManager::DefaultLineBreak() const
     return encoding ? encoding->GetDefaultLineBreak() : std::wstring(L"\n");
 }
 
+QStringList CTemplateManager::ShippedMissingFrom(const QString &user) const
+{
+    // A name the user has, even as a dangling link, is the user's and is left alone.
+    QStringList missing;
+    for (const QString &shipped : ListFolder(ShippedFolder())) {
+        const QString target = user + QFileInfo(shipped).fileName();
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            missing << shipped;
+    }
+    return missing;
+}
+
 std::vector<std::pair<QString, QString>> CTemplateManager::CopyDefaultTemplates()
 {
     std::vector<std::pair<QString, QString>> copied;
     const QString user = UserFolder();
     if (!QDir().mkpath(user))
         return copied;
-    for (const QString &shipped : ListFolder(ShippedFolder())) {
+    for (const QString &shipped : ShippedMissingFrom(user)) {
         const QString target = user + QFileInfo(shipped).fileName();
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
         // The copy keeps the shipped file's mode, which may be read-only.
         if (QFile::copy(shipped, target)) {
             QFile::setPermissions(
@@ -231,15 +241,9 @@ QStringList CTemplateManager::ListTemplateFiles() const
     // The user's folder as it is once the shipped files missing from it are copied in:
     // until then those are read where they ship.
     QStringList paths = ListFolder(user);
-    bool added = false;
-    for (const QString &shipped : ListFolder(ShippedFolder())) {
-        const QString target = user + QFileInfo(shipped).fileName();
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
-        paths << shipped;
-        added = true;
-    }
-    if (added) {
+    const QStringList missing = ShippedMissingFrom(user);
+    if (!missing.isEmpty()) {
+        paths << missing;
         // The order QDir gives one folder: names without regard to case.
         std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
             return QFileInfo(a).fileName().toLower() < QFileInfo(b).fileName().toLower();

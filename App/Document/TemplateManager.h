@@ -127,6 +127,8 @@ public:
 
 private:
     QString ShippedFolder() const;
+    // The shipped templates whose name is not in the user's folder.
+    QStringList ShippedMissingFrom(const QString &user) const;
     QString UserFolder() const;
     // The files Load reads, in the order it reads them.
     QStringList ListTemplateFiles() const;
