@@ -79,7 +79,7 @@ const wchar_t *LineEndText(unsigned char end, const std::wstring &newLineEnd)
 
 CEditorBuffer::CEditorBuffer(std::shared_ptr<CEditorCore> core, const std::wstring &text)
     : m_core(std::move(core))
-    , m_doc(*m_core)
+    , m_doc(*m_core, [this](QsciScintilla *engine) { SetupEngine(engine); })
     , m_text(m_doc)
     , m_tracker(std::make_unique<CModifyTracker>(m_doc))
     , m_colouring(std::make_unique<CColouring>(m_doc, m_text, *this))
@@ -100,10 +100,11 @@ CEditorBuffer::~CEditorBuffer()
 
 QsciScintilla *CEditorBuffer::Own()
 {
-    bool made = false;
-    QsciScintilla *engine = m_doc.OwnEngine(&made);
-    if (!made)
-        return engine;
+    return m_doc.OwnEngine();
+}
+
+void CEditorBuffer::SetupEngine(QsciScintilla *engine)
+{
     engine->setUtf8(true);
     Sci(engine, Base::SCI_SETMODEVENTMASK, Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE);
     // The engine is never shown: no layout work.
@@ -117,7 +118,6 @@ QsciScintilla *CEditorBuffer::Own()
         [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
             OnModified(position, type, length);
         });
-    return engine;
 }
 
 QsciScintilla *CEditorBuffer::GetEngine()

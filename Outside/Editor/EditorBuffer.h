@@ -81,6 +81,7 @@ public:
 private:
     // The engine of its own, set up when it is made.
     QsciScintilla *Own();
+    void SetupEngine(QsciScintilla *engine);
     void LoadText(const std::wstring &text);
     // The line ends of a text whose line ends differ, one per line, kept in step with
     // the lines; empty when they were all alike.

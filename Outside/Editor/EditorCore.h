@@ -45,6 +45,7 @@ public:
     QsciScintillaBase *Reader(void *doc);
     // The reader is taken off doc.
     void Leave(void *doc);
+    bool IsReaderOn(void *doc) const { return m_reader && doc == m_pReaderDoc; }
 
 private:
     std::unique_ptr<QsciScintilla> m_reader;

@@ -20,8 +20,9 @@ void CModifyTracker::Watch(QsciScintillaBase *engine)
 
 void CModifyTracker::SetSaved()
 {
+    QsciScintillaBase *engine = m_doc.Engine();
     const bool own = m_doc.HasOwnEngine();
-    Sci(m_doc.Engine(), QsciScintillaBase::SCI_SETSAVEPOINT);
+    Sci(engine, QsciScintillaBase::SCI_SETSAVEPOINT);
     // Scintilla tells of the save point every time; the reader tells nobody.
     if (!own)
         sigModified(0);

@@ -10,8 +10,9 @@ namespace Editor {
 
 using Base = QsciScintillaBase;
 
-CSciDocument::CSciDocument(CEditorCore &core)
+CSciDocument::CSciDocument(CEditorCore &core, std::function<void(QsciScintilla *)> made)
     : m_core(core)
+    , m_made(std::move(made))
 {
     QsciScintillaBase *reader = m_core.Reader(nullptr);
     m_pDoc = reinterpret_cast<void *>(
@@ -34,13 +35,24 @@ QsciScintillaBase *CSciDocument::Engine() const
 {
     if (m_engine)
         return m_engine;
+    // Every caller asks again for each message, so the engine may change between two.
+    if (!m_core.IsReaderOn(m_pDoc) && ReaderMovesTooOften())
+        return const_cast<CSciDocument *>(this)->OwnEngine();
     return m_core.Reader(m_pDoc);
 }
 
-QsciScintilla *CSciDocument::OwnEngine(bool *made)
+bool CSciDocument::ReaderMovesTooOften() const
 {
-    if (made)
-        *made = !m_engine;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_nReaderMoves == 0 || now - m_movesSince > std::chrono::seconds(1)) {
+        m_nReaderMoves = 0;
+        m_movesSince = now;
+    }
+    return ++m_nReaderMoves > kReaderMoves;
+}
+
+QsciScintilla *CSciDocument::OwnEngine()
+{
     if (m_engine)
         return m_engine;
     // The reader leaves first: only engines that tell nobody may watch a document that is
@@ -48,6 +60,8 @@ QsciScintilla *CSciDocument::OwnEngine(bool *made)
     m_core.Leave(m_pDoc);
     m_engine = new QsciScintilla;
     Show(m_engine, m_pDoc);
+    if (m_made)
+        m_made(m_engine);
     return m_engine;
 }
 

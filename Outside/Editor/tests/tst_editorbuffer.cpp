@@ -697,6 +697,35 @@ private slots:
         QCOMPARE(buffers[0]->GetModifyTracker()->IsModified(), 1);
     }
 
+    // Read in turns with others so often that moving the reader costs more than an
+    // engine, documents get engines of their own and behave as before; the last one left
+    // keeps the reader.
+    void documentsReadInTurnsOftenGetEnginesOfTheirOwn()
+    {
+        BufferPtr first = Make("first\ntext");
+        BufferPtr second = Make("second\ntext");
+        BufferPtr third = Make("third\ntext");
+        second->GetColouring()->SetColors(0, 0, 3, 0, 0x123456, kNoColor, 0);
+        for (int i = 0; i <= CSciDocument::kReaderMoves; ++i) {
+            QCOMPARE(first->GetLineText(i % 2), std::wstring(i % 2 ? L"text" : L"first"));
+            QCOMPARE(second->GetLineLength(i % 2), i % 2 ? 4 : 6);
+            QCOMPARE(third->GetLineText(i % 2), std::wstring(i % 2 ? L"text" : L"third"));
+        }
+        QVERIFY(HasEngine(*first));
+        QVERIFY(HasEngine(*second));
+        QVERIFY(!HasEngine(*third));
+        QCOMPARE(second->GetCharData(2, 0).m_nColor, 0x123456u);
+        SLog log(*first);
+        first->InsertText(CTextPoint(0, 0), L"the ");
+        QVERIFY(log.entries.contains(QStringLiteral("inserted 0,0-4,0 [the first|text]")));
+        QCOMPARE(first->GetModifyTracker()->IsModified(), 1);
+        QList<int> states;
+        boost::signals2::scoped_connection c = second->GetModifyTracker()->sigModified.connect(
+            [&](int modified) { states << modified; });
+        second->GetModifyTracker()->SetSaved();
+        QCOMPARE(states, QList<int>{0});
+    }
+
     // Handlers of one document's edit read and paint others that have no engine; every
     // document ends as it should.
     void handlersReadOtherDocumentsDuringAnEdit()
