@@ -333,6 +333,25 @@ private slots:
         QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
     }
 
+    // The master has no view of its own: it hears of what is typed in the clone's.
+    void masterWithoutViewHearsTheClonesEdits()
+    {
+        BufferPtr master = Make("one\ntwo");
+        (*(master->GetFirstLine() + 1)).Info().m_sInitialText = L"two";
+        BufferPtr clone = Make("");
+        clone->SetCloneMode(1);
+        CTestDocument masterDocument(master.get());
+        CTestDocument cloneDocument(clone.get());
+        CTestFrame frame(&masterDocument);
+        CTestView view(&cloneDocument, &frame);
+        EditPtr edit(clone->CreateViewEdit(&view, nullptr));
+        SLog log(*master);
+        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(0, 0));
+        QTest::keyClick(edit->GetEditWidget(), Qt::Key_Return);
+        QVERIFY(log.entries.contains(QStringLiteral("inserted 0,0-0,1 [|one|two]")));
+        QCOMPARE(Q(master->GetLine(2).GetInfo().m_sInitialText), QStringLiteral("two"));
+    }
+
     void colorsReadBackWhereWritten()
     {
         BufferPtr buffer = Make("abcdef\nxyz");
@@ -743,6 +762,8 @@ private slots:
         boost::signals2::scoped_connection b = edited->sigTextRemoving.connect(
             [&](const CTextIterator &, const CTextIterator &) { readOthers(); });
         boost::signals2::scoped_connection c = edited->sigTextChanged.connect(readOthers);
+        // The reader is on the edited document when its engine is made.
+        QCOMPARE(edited->GetLineLength(0), 11);
         edited->RemoveText(CTextPoint(0, 0), CTextPoint(7, 0));
         edited->InsertText(CTextPoint(0, 0), L"new ");
         CTestWnd wnd;
