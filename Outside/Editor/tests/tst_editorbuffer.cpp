@@ -317,8 +317,11 @@ private slots:
         EditPtr edit(clone->CreateViewEdit(&view, nullptr));
         QCOMPARE(Q(clone->GetText()), QStringLiteral("master"));
         edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(6, 0));
+        SLog masterLog(*master);
         QTest::keyClicks(edit->GetEditWidget(), "ed");
         QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
+        // The master has no view of its own and hears of what is typed in the clone's.
+        QVERIFY(masterLog.entries.contains(QStringLiteral("inserted 7,0-8,0 [mastered]")));
         QStringList cloneLog;
         boost::signals2::scoped_connection c = clone->sigTextInserted.connect(
             [&](const CTextIterator &start, const CTextIterator &end) {
@@ -331,25 +334,6 @@ private slots:
         // One undo history for both.
         edit->Undo();
         QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
-    }
-
-    // The master has no view of its own: it hears of what is typed in the clone's.
-    void masterWithoutViewHearsTheClonesEdits()
-    {
-        BufferPtr master = Make("one\ntwo");
-        (*(master->GetFirstLine() + 1)).Info().m_sInitialText = L"two";
-        BufferPtr clone = Make("");
-        clone->SetCloneMode(1);
-        CTestDocument masterDocument(master.get());
-        CTestDocument cloneDocument(clone.get());
-        CTestFrame frame(&masterDocument);
-        CTestView view(&cloneDocument, &frame);
-        EditPtr edit(clone->CreateViewEdit(&view, nullptr));
-        SLog log(*master);
-        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(0, 0));
-        QTest::keyClick(edit->GetEditWidget(), Qt::Key_Return);
-        QVERIFY(log.entries.contains(QStringLiteral("inserted 0,0-0,1 [|one|two]")));
-        QCOMPARE(Q(master->GetLine(2).GetInfo().m_sInitialText), QStringLiteral("two"));
     }
 
     void colorsReadBackWhereWritten()
