@@ -5,7 +5,13 @@
 // regions, and the time of typing 100 characters at the end of the text. Target: at
 // most 4 x the text size.
 //
+// With --documents N: N buffers of a small generated text each (kilobytes, 20 by
+// default), none shown, as many files open in tabs: the resident memory each holds over
+// its text, and the time to read every line of all of them in turns (one line of each
+// document after the other) and to paint them all.
+//
 // Run: build/bench_editor_memory [megabytes]   (QT_QPA_PLATFORM=offscreen by default)
+//      build/bench_editor_memory --documents 100 [kilobytes]
 
 #include "Interface/IDocBuffer.h"
 #include "Interface/IEditorBuffer.h"
@@ -21,10 +27,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +167,51 @@ void PaintLikeAColouriser(TE::Editor::IEditorBuffer &buffer)
     }
 }
 
+int ManyDocuments(int count, double kilobytes)
+{
+    TE::Editor::CEditor editor;
+    const std::wstring text = GeneratePhp(size_t(kilobytes * 1024));
+    {
+        TE::Editor::IEditorBuffer *warm = editor.CreateBuffer(text);
+        PaintLikeAColouriser(*warm);
+        warm->Release();
+    }
+    const long before = SettledResidentKb();
+    std::vector<TE::Editor::IEditorBuffer *> buffers;
+    for (int i = 0; i < count; ++i)
+        buffers.push_back(editor.CreateBuffer(text));
+    const long loaded = SettledResidentKb();
+    const double textKb = QString::fromStdWString(text).toUtf8().size() / 1024.0;
+
+    QElapsedTimer timer;
+    timer.start();
+    size_t read = 0;
+    const int lines = buffers.front()->GetLinesCount();
+    for (int line = 0; line < lines; ++line) {
+        for (TE::Editor::IEditorBuffer *buffer : buffers)
+            read += buffer->GetLineText(line).size();
+    }
+    const qint64 readMs = timer.elapsed();
+    timer.restart();
+    for (TE::Editor::IEditorBuffer *buffer : buffers)
+        PaintLikeAColouriser(*buffer);
+    const qint64 paintMs = timer.elapsed();
+    const long painted = SettledResidentKb();
+
+    const double perDocument = double(loaded - before) / count;
+    std::printf("%d documents of %.1f KB, no view\n", count, textKb);
+    std::printf("resident per document: %.1f KB = %.1f KB over its text\n", perDocument, perDocument - textKb);
+    std::printf("painted: %.1f KB per document\n", double(painted - before) / count);
+    std::printf("reading %d lines of each in turns: %lld ms (%zu characters)\n",
+                lines,
+                static_cast<long long>(readMs),
+                read);
+    std::printf("painting all: %lld ms\n", static_cast<long long>(paintMs));
+    for (TE::Editor::IEditorBuffer *buffer : buffers)
+        buffer->Release();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +219,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--documents")
+        return ManyDocuments(std::max(1, std::atoi(argv[2])), argc > 3 ? std::atof(argv[3]) : 20.0);
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
     const size_t size = size_t(megabytes * 1024 * 1024);
 

@@ -2,6 +2,7 @@
 
 #include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/SciCall.h"
+#include "Outside/Editor/SciDocument.h"
 #include "Outside/Editor/SciText.h"
 
 #include <algorithm>
@@ -133,11 +134,16 @@ std::vector<int> CPaintStyles::Taken() const
     return taken;
 }
 
-CColouring::CColouring(QsciScintillaBase *engine, const CSciText &text, IDocBuffer &buffer)
-    : m_pEngine(engine)
+CColouring::CColouring(const CSciDocument &doc, const CSciText &text, IDocBuffer &buffer)
+    : m_doc(doc)
     , m_text(text)
     , m_buffer(buffer)
 {}
+
+QsciScintillaBase *CColouring::Engine() const
+{
+    return m_doc.Engine();
+}
 
 void CColouring::ToBytes(int startX, int startY, int endX, int endY, long &start, long &length) const
 {
@@ -151,12 +157,18 @@ void CColouring::Fill(int indicator, long start, long length, bool set, long val
 {
     if (length <= 0)
         return;
-    Sci(m_pEngine, QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+    Sci(Engine(), QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
     if (set) {
-        Sci(m_pEngine, QsciScintillaBase::SCI_SETINDICATORVALUE, static_cast<unsigned long>(value));
-        Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), length);
+        Sci(Engine(), QsciScintillaBase::SCI_SETINDICATORVALUE, static_cast<unsigned long>(value));
+        Sci(Engine(),
+            QsciScintillaBase::SCI_INDICATORFILLRANGE,
+            static_cast<unsigned long>(start),
+            length);
     } else {
-        Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), length);
+        Sci(Engine(),
+            QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+            static_cast<unsigned long>(start),
+            length);
     }
 }
 
@@ -169,7 +181,7 @@ template<typename TMap> void CColouring::Restyle(long start, long length, TMap m
     for (long at = start; at < start + length;) {
         const long size = std::min(kPiece, start + length - at);
         cells.resize(size_t(2 * size + 2));
-        m_pEngine->SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, at, at + size, cells.data());
+        Engine()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, at, at + size, cells.data());
         styles.resize(size_t(size));
         bool changed = false;
         for (long i = 0; i < size; ++i) {
@@ -179,8 +191,8 @@ template<typename TMap> void CColouring::Restyle(long start, long length, TMap m
             changed = changed || now != old;
         }
         if (changed) {
-            Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(at), 0);
-            SciS(m_pEngine,
+            Sci(Engine(), QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(at), 0);
+            SciS(Engine(),
                  QsciScintillaBase::SCI_SETSTYLINGEX,
                  static_cast<unsigned long>(size),
                  styles.data());
@@ -195,7 +207,7 @@ int CColouring::TakeSlot(std::uint32_t color, int style)
     if (slot != 0 || !m_styles->WantsSweep())
         return slot;
     std::vector<bool> used(CPaintStyles::kSlotLimit, false);
-    Restyle(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH), [&used](int old) {
+    Restyle(0, Sci(Engine(), QsciScintillaBase::SCI_GETLENGTH), [&used](int old) {
         used[size_t(old >> CPaintStyles::kFontBits)] = true;
         return old;
     });
@@ -204,7 +216,7 @@ int CColouring::TakeSlot(std::uint32_t color, int style)
 
 long CColouring::ValueAt(int indicator, long pos) const
 {
-    return Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
+    return Sci(Engine(), QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
 }
 
 void CColouring::SetColors(int startX,
@@ -264,8 +276,8 @@ void CColouring::ClearBytes(long start, long length)
                           Indicator::ViewLine,
                           Indicator::Linked})
         Fill(indicator, start, length, false, 0);
-    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
-    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), 0);
+    Sci(Engine(), QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
+    Sci(Engine(), QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), 0);
 }
 
 void CColouring::Recolor(int startX, int startY, int endX, int endY)
@@ -279,7 +291,7 @@ void CColouring::Recolor(int startX, int startY, int endX, int endY)
 
 void CColouring::ClearAll()
 {
-    ClearBytes(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH));
+    ClearBytes(0, Sci(Engine(), QsciScintillaBase::SCI_GETLENGTH));
     m_styles->Clear();
     m_bPainted = false;
     m_buffer.sigStylesReset();
@@ -290,8 +302,8 @@ void CColouring::SetErrorUnderlines(int firstLine,
                                     const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges)
 {
     using Base = QsciScintillaBase;
-    const long lines = Sci(m_pEngine, Base::SCI_GETLINECOUNT);
-    const long length = Sci(m_pEngine, Base::SCI_GETLENGTH);
+    const long lines = Sci(Engine(), Base::SCI_GETLINECOUNT);
+    const long length = Sci(Engine(), Base::SCI_GETLENGTH);
     if (firstLine < 0 || firstLine >= lines || endLine <= firstLine)
         return;
     const long from = m_text.ToBytes(CTextPoint(0, firstLine));
@@ -321,7 +333,7 @@ void CColouring::SetErrorUnderlines(int firstLine,
     // again does not cause another paint.
     std::vector<std::pair<long, long>> present;
     for (long pos = from; pos < to;) {
-        long end = Sci(m_pEngine, Base::SCI_INDICATOREND, Indicator::ErrorRange, pos);
+        long end = Sci(Engine(), Base::SCI_INDICATOREND, Indicator::ErrorRange, pos);
         if (end <= pos)
             end = to;
         end = std::min(end, to);
@@ -339,11 +351,11 @@ void CColouring::SetErrorUnderlines(int firstLine,
 void CColouring::Inserted(long pos, long length)
 {
     const long end = pos + length;
-    if (pos <= 0 || length <= 0 || end >= Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH))
+    if (pos <= 0 || length <= 0 || end >= Sci(Engine(), QsciScintillaBase::SCI_GETLENGTH))
         return;
-    if ((StyleByteAt(m_pEngine, end) & ~kFontStyleMask) == 0)
+    if ((StyleByteAt(Engine(), end) & ~kFontStyleMask) == 0)
         return;
-    const int slotBits = StyleByteAt(m_pEngine, pos - 1) & ~kFontStyleMask;
+    const int slotBits = StyleByteAt(Engine(), pos - 1) & ~kFontStyleMask;
     if (slotBits != 0)
         Restyle(pos, length, [slotBits](int old) { return (old & kFontStyleMask) | slotBits; });
 }
@@ -356,7 +368,7 @@ void CColouring::Forget()
 
 void CColouring::ReadChar(long pos, SDocCharData &data) const
 {
-    const int styleByte = StyleByteAt(m_pEngine, pos);
+    const int styleByte = StyleByteAt(Engine(), pos);
     data.m_nFontStyle = styleByte & kFontStyleMask;
     if (const CPaintStyles::SSlot *slot = m_styles->Get(styleByte >> CPaintStyles::kFontBits)) {
         data.m_nColor = slot->color;
@@ -404,8 +416,8 @@ void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
     Fill(Indicator::ViewCol, pos, length, data.m_nViewCol != 0, NumberValue(data.m_nViewCol));
     Fill(Indicator::ViewLine, pos, length, data.m_nViewLine != 0, NumberValue(data.m_nViewLine));
     Fill(Indicator::Linked, pos, length, data.m_bLinked != 0, Indicator::kValueBit);
-    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
-    Sci(m_pEngine,
+    Sci(Engine(), QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
+    Sci(Engine(),
         QsciScintillaBase::SCI_SETSTYLING,
         static_cast<unsigned long>(length),
         (slot << CPaintStyles::kFontBits) | (data.m_nFontStyle & kFontStyleMask));

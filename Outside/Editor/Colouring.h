@@ -20,6 +20,7 @@ class QsciScintillaBase;
 namespace TE {
 namespace Editor {
 
+class CSciDocument;
 class CSciText;
 
 // The slots of the text colours painted in one Scintilla document, shared by every
@@ -72,7 +73,7 @@ private:
 class CColouring final : public IColouring
 {
 public:
-    CColouring(QsciScintillaBase *engine, const CSciText &text, IDocBuffer &buffer);
+    CColouring(const CSciDocument &doc, const CSciText &text, IDocBuffer &buffer);
 
     void SetColors(int startX,
                    int startY,
@@ -117,7 +118,9 @@ private:
     // taken; 0 when there is none.
     int TakeSlot(std::uint32_t color, int style);
 
-    QsciScintillaBase *m_pEngine;
+    QsciScintillaBase *Engine() const;
+
+    const CSciDocument &m_doc;
     const CSciText &m_text;
     IDocBuffer &m_buffer;
     bool m_bPainted = false;

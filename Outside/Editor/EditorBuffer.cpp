@@ -79,20 +79,13 @@ const wchar_t *LineEndText(unsigned char end, const std::wstring &newLineEnd)
 
 CEditorBuffer::CEditorBuffer(std::shared_ptr<CEditorCore> core, const std::wstring &text)
     : m_core(std::move(core))
-    , m_engine(std::make_unique<QsciScintilla>())
-    , m_text(m_engine.get())
-    , m_tracker(std::make_unique<CModifyTracker>(m_engine.get()))
-    , m_colouring(std::make_unique<CColouring>(m_engine.get(), m_text, *this))
+    , m_doc(*m_core, [this](QsciScintilla *engine) { SetupEngine(engine); })
+    , m_text(m_doc)
+    , m_tracker(std::make_unique<CModifyTracker>(m_doc))
+    , m_colouring(std::make_unique<CColouring>(m_doc, m_text, *this))
 {
-    SetupEngine();
     LoadText(text);
-    Sci(m_engine.get(), Base::SCI_SETSAVEPOINT);
-    QObject::connect(m_engine.get(),
-                     &Base::SCN_MODIFIED,
-                     m_engine.get(),
-                     [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
-                         OnModified(position, type, length);
-                     });
+    Sci(m_doc.Engine(), Base::SCI_SETSAVEPOINT);
 }
 
 CEditorBuffer::~CEditorBuffer()
@@ -101,35 +94,52 @@ CEditorBuffer::~CEditorBuffer()
     PendingBuffers().erase(std::remove(PendingBuffers().begin(), PendingBuffers().end(), this), PendingBuffers().end());
     for (CViewEdit *view : std::vector<CViewEdit *>(m_views))
         view->OnBufferGone();
-    m_engine->disconnect();
+    if (m_doc.HasOwnEngine())
+        m_doc.Engine()->disconnect();
 }
 
-void CEditorBuffer::SetupEngine()
+QsciScintilla *CEditorBuffer::Own()
 {
-    QsciScintilla *engine = m_engine.get();
+    return m_doc.OwnEngine();
+}
+
+void CEditorBuffer::SetupEngine(QsciScintilla *engine)
+{
     engine->setUtf8(true);
-    Sci(engine, Base::SCI_SETEOLMODE, Base::SC_EOL_LF);
-    Sci(engine, Base::SCI_ALLOCATELINECHARACTERINDEX, Base::SC_LINECHARACTERINDEX_UTF16);
     Sci(engine, Base::SCI_SETMODEVENTMASK, Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE);
     // The engine is never shown: no layout work.
     Sci(engine, Base::SCI_SETWRAPMODE, Base::SC_WRAP_NONE);
     Sci(engine, Base::SCI_SETLAYOUTCACHE, Base::SC_CACHE_NONE);
+    m_tracker->Watch(engine);
+    QObject::connect(
+        engine,
+        &Base::SCN_MODIFIED,
+        engine,
+        [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+            OnModified(position, type, length);
+        });
+}
+
+QsciScintilla *CEditorBuffer::GetEngine()
+{
+    return Own();
 }
 
 void CEditorBuffer::LoadText(const std::wstring &text)
 {
     FlushAll();
     const QByteArray bytes = ToDocumentBytes(text);
-    const long readOnly = Sci(m_engine.get(), Base::SCI_GETREADONLY);
+    QsciScintillaBase *engine = m_doc.Engine();
+    const long readOnly = Sci(engine, Base::SCI_GETREADONLY);
     m_bLoading = true;
-    Sci(m_engine.get(), Base::SCI_SETREADONLY, 0);
-    Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 0);
+    Sci(engine, Base::SCI_SETREADONLY, 0);
+    Sci(engine, Base::SCI_SETUNDOCOLLECTION, 0);
     // By length: a C string would end the text at its first NUL.
-    SciS(m_engine.get(), Base::SCI_SETTEXT, 0, "");
-    SciS(m_engine.get(), Base::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
-    Sci(m_engine.get(), Base::SCI_EMPTYUNDOBUFFER);
-    Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 1);
-    Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly);
+    SciS(engine, Base::SCI_SETTEXT, 0, "");
+    SciS(engine, Base::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    Sci(engine, Base::SCI_EMPTYUNDOBUFFER);
+    Sci(engine, Base::SCI_SETUNDOCOLLECTION, 1);
+    Sci(engine, Base::SCI_SETREADONLY, readOnly);
     m_bLoading = false;
     m_text.Invalidate();
     m_lines.Reset();
@@ -205,6 +215,7 @@ IViewEdit *CEditorBuffer::CreateViewEdit(IWnd *wnd, ICodeColapsingManager *manag
 {
     if (m_nClone && !m_bHasMaster)
         FindMaster(wnd);
+    Own();
     auto *view = new CViewEdit(this, wnd, manager);
     m_views.push_back(view);
     return view;
@@ -238,15 +249,16 @@ void CEditorBuffer::SetMaster(IEditorBuffer *master)
     auto *source = dynamic_cast<CEditorBuffer *>(master);
     if (!source || source == this)
         return;
-    m_engine->setDocument(source->GetEngine()->document());
-    Sci(m_engine.get(), Base::SCI_ALLOCATELINECHARACTERINDEX, Base::SC_LINECHARACTERINDEX_UTF16);
-    Sci(m_engine.get(), Base::SCI_SETMODEVENTMASK, Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE);
+    // Both hear of every edit, whichever view makes it.
+    source->Own();
+    Own();
+    m_doc.Share(source->GetSciDocument());
     m_bHasMaster = true;
     m_text.Invalidate();
     m_lines.Reset();
     m_colouring->ShareWith(source->GetColouringImpl());
     for (CViewEdit *view : m_views)
-        view->ShowDocumentOf(m_engine.get());
+        view->ShowDocument(m_doc.Pointer());
     NotifyViews(true);
     sigReset();
     sigStylesReset();
@@ -264,17 +276,17 @@ void CEditorBuffer::SetText(const std::wstring &text)
 
 int CEditorBuffer::IsReadOnly()
 {
-    return Sci(m_engine.get(), Base::SCI_GETREADONLY) ? 1 : 0;
+    return Sci(m_doc.Engine(), Base::SCI_GETREADONLY) ? 1 : 0;
 }
 
 void CEditorBuffer::SetReadOnly(int readOnly)
 {
-    Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly ? 1 : 0);
+    Sci(m_doc.Engine(), Base::SCI_SETREADONLY, readOnly ? 1 : 0);
 }
 
 bool CEditorBuffer::ReplaceWholeText(const std::wstring &text)
 {
-    QsciScintilla *engine = m_engine.get();
+    QsciScintilla *engine = Own();
     if (Sci(engine, Base::SCI_GETREADONLY))
         return false;
     FlushAll();
@@ -320,10 +332,10 @@ bool CEditorBuffer::IsValidPos(const CTextPoint &pt)
 
 void CEditorBuffer::InsertText(const CTextPoint &at, const std::wstring &text)
 {
+    QsciScintilla *engine = Own();
     const long pos = m_text.ToBytes(at);
     const QByteArray bytes = ToDocumentBytes(text);
     // Through the target, which takes a length: the text may hold NULs.
-    QsciScintilla *engine = m_engine.get();
     const long targetStart = Sci(engine, Base::SCI_GETTARGETSTART);
     const long targetEnd = Sci(engine, Base::SCI_GETTARGETEND);
     Sci(engine, Base::SCI_SETTARGETRANGE, static_cast<unsigned long>(pos), pos);
@@ -335,9 +347,10 @@ void CEditorBuffer::InsertText(const CTextPoint &at, const std::wstring &text)
 
 void CEditorBuffer::RemoveText(const CTextPoint &from, const CTextPoint &to)
 {
+    QsciScintilla *engine = Own();
     const long a = m_text.ToBytes(from);
     const long b = m_text.ToBytes(to);
-    Sci(m_engine.get(), Base::SCI_DELETERANGE, static_cast<unsigned long>(std::min(a, b)), std::abs(b - a));
+    Sci(engine, Base::SCI_DELETERANGE, static_cast<unsigned long>(std::min(a, b)), std::abs(b - a));
     FlushAll();
 }
 
@@ -420,7 +433,7 @@ void CEditorBuffer::Pend()
     // Paths that edit without passing a flush point are caught up on the next turn.
     if (!m_bFlushScheduled) {
         m_bFlushScheduled = true;
-        QTimer::singleShot(0, m_engine.get(), [this]() {
+        QTimer::singleShot(0, Own(), [this]() {
             m_bFlushScheduled = false;
             FlushPending();
         });
@@ -490,8 +503,11 @@ void CEditorBuffer::FlushPending()
     PendingBuffers().erase(std::remove(PendingBuffers().begin(), PendingBuffers().end(), this), PendingBuffers().end());
     m_text.SetCaching(true);
     if (edit.bInsert) {
-        const char *bytes = reinterpret_cast<const char *>(
-            Sci(m_engine.get(), Base::SCI_GETRANGEPOINTER, static_cast<unsigned long>(edit.nBytePos), edit.nByteLength));
+        const char *bytes
+            = reinterpret_cast<const char *>(Sci(m_doc.Engine(),
+                                                 Base::SCI_GETRANGEPOINTER,
+                                                 static_cast<unsigned long>(edit.nBytePos),
+                                                 edit.nByteLength));
         int lineBreaks = 0;
         edit.nLength = CSciText::Utf16Length(bytes, edit.nByteLength, &lineBreaks);
         // Whole lines inserted before a line push its record down.

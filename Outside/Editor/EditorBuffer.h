@@ -1,11 +1,13 @@
 #pragma once
-// An editor buffer: the document's text in a Scintilla document, held by a hidden
-// Scintilla instance (the engine) that also receives the document's notifications, so
-// the buffer works and signals with or without views. Views display the same Scintilla
+// An editor buffer: the document's text in a Scintilla document. Once the document is
+// shown, edited or shared, a hidden Scintilla instance of its own (the engine) receives
+// its notifications, so the buffer signals with or without views; until then it is only
+// read and styled, through the core's shared reader. Views display the same Scintilla
 // document; a clone buffer displays its master's.
 
 #include "Interface/IEditorBuffer.h"
 #include "Outside/Editor/DocLineStore.h"
+#include "Outside/Editor/SciDocument.h"
 #include "Outside/Editor/SciText.h"
 
 #include <memory>
@@ -68,15 +70,18 @@ public:
     // Buffers with an edit announced and not yet flushed.
     static std::vector<CEditorBuffer *> &PendingBuffers();
 
-    // For the views of this buffer.
-    QsciScintilla *GetEngine() const { return m_engine.get(); }
+    // For the views of this buffer: the engine of its own, made on first call.
+    QsciScintilla *GetEngine();
+    const CSciDocument &GetSciDocument() const { return m_doc; }
     const CSciText &GetSciText() const { return m_text; }
     CColouring &GetColouringImpl() { return *m_colouring; }
     const std::shared_ptr<CEditorCore> &GetCore() const { return m_core; }
     void RemoveView(CViewEdit *view);
 
 private:
-    void SetupEngine();
+    // The engine of its own, set up when it is made.
+    QsciScintilla *Own();
+    void SetupEngine(QsciScintilla *engine);
     void LoadText(const std::wstring &text);
     // The line ends of a text whose line ends differ, one per line, kept in step with
     // the lines; empty when they were all alike.
@@ -93,7 +98,7 @@ private:
     void FindMaster(IWnd *wnd);
 
     std::shared_ptr<CEditorCore> m_core;
-    std::unique_ptr<QsciScintilla> m_engine;
+    CSciDocument m_doc;
     CSciText m_text;
     CDocLineStore m_lines;
     std::unique_ptr<CModifyTracker> m_tracker;

@@ -7,6 +7,11 @@
 
 #include <QPoint>
 
+#include <memory>
+
+class QsciScintilla;
+class QsciScintillaBase;
+
 namespace TE {
 namespace SDK {
 class IApplication;
@@ -20,6 +25,11 @@ class IEditor;
 class CEditorCore
 {
 public:
+    CEditorCore();
+    ~CEditorCore();
+    CEditorCore(const CEditorCore &) = delete;
+    CEditorCore &operator=(const CEditorCore &) = delete;
+
     CEditorSettings &GetSettings() { return m_settings; }
     TE::SDK::IApplication *GetApp() const { return m_pApp; }
     void SetApp(TE::SDK::IApplication *app) { m_pApp = app; }
@@ -30,7 +40,18 @@ public:
     // raised before it shows. Nothing without a context-menu manager.
     void PopupContextMenu(const QPoint &globalPos);
 
+    // The hidden engine that reads and styles the documents without an engine of their
+    // own, placed on doc (null: left where it is). Its notices go to nobody.
+    QsciScintillaBase *Reader(void *doc);
+    // The reader is taken off doc.
+    void Leave(void *doc);
+    bool IsReaderOn(void *doc) const { return m_reader && doc == m_pReaderDoc; }
+
 private:
+    std::unique_ptr<QsciScintilla> m_reader;
+    // Where the reader rests when it leaves a document, and the document it is on.
+    void *m_pRestDoc = nullptr;
+    void *m_pReaderDoc = nullptr;
     CEditorSettings m_settings;
     TE::SDK::IApplication *m_pApp = nullptr;
     IEditor *m_pEditor = nullptr;

@@ -8,16 +8,21 @@ class QsciScintillaBase;
 namespace TE {
 namespace Editor {
 
+class CSciDocument;
+
 class CModifyTracker final : public IModifyTracker
 {
 public:
-    explicit CModifyTracker(QsciScintillaBase *engine);
+    explicit CModifyTracker(const CSciDocument &doc);
+
+    // The document's own engine is made: its save-point notices are the signal's.
+    void Watch(QsciScintillaBase *engine);
 
     void SetSaved() override;
     int IsModified() override;
 
 private:
-    QsciScintillaBase *m_pEngine;
+    const CSciDocument &m_doc;
 };
 
 } // namespace Editor

@@ -2,6 +2,7 @@
 
 #include "Lib/Exceptions.h"
 #include "Outside/Editor/SciCall.h"
+#include "Outside/Editor/SciDocument.h"
 
 #include <QTextCodec>
 
@@ -58,9 +59,14 @@ QString FromDocumentBytes(const char *bytes, long length)
 
 } // namespace
 
-CSciText::CSciText(QsciScintillaBase *sci)
-    : m_pSci(sci)
+CSciText::CSciText(const CSciDocument &doc)
+    : m_doc(doc)
 {}
+
+QsciScintillaBase *CSciText::Engine() const
+{
+    return m_doc.Engine();
+}
 
 void CSciText::Invalidate()
 {
@@ -94,17 +100,17 @@ int CSciText::Utf16Length(const char *bytes, long length, int *lineBreaks)
 
 int CSciText::GetLinesCount() const
 {
-    return int(Sci(m_pSci, QsciScintillaBase::SCI_GETLINECOUNT));
+    return int(Sci(Engine(), QsciScintillaBase::SCI_GETLINECOUNT));
 }
 
 long CSciText::LineStart(int line) const
 {
-    return Sci(m_pSci, QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return Sci(Engine(), QsciScintillaBase::SCI_POSITIONFROMLINE, line);
 }
 
 long CSciText::LineEnd(int line) const
 {
-    return Sci(m_pSci, QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    return Sci(Engine(), QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
 }
 
 bool CSciText::IsAsciiLine(int line) const
@@ -114,13 +120,14 @@ bool CSciText::IsAsciiLine(int line) const
 
 int CSciText::GetLength() const
 {
-    return int(Sci(m_pSci, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, GetLinesCount(), kUtf16));
+    return int(
+        Sci(Engine(), QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, GetLinesCount(), kUtf16));
 }
 
 int CSciText::GetLineLength(int line) const
 {
-    const long start = Sci(m_pSci, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kUtf16);
-    const long next = Sci(m_pSci, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line + 1, kUtf16);
+    const long start = Sci(Engine(), QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kUtf16);
+    const long next = Sci(Engine(), QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line + 1, kUtf16);
     // Line ends are ASCII: as many units as bytes.
     const long eol = LineStart(line + 1) - LineEnd(line);
     return int(next - start - (line + 1 < GetLinesCount() ? eol : 0));
@@ -132,8 +139,10 @@ QString CSciText::GetLineText(int line) const
         return m_cachedText;
     const long start = LineStart(line);
     const long length = LineEnd(line) - start;
-    const char *bytes = reinterpret_cast<const char *>(
-        Sci(m_pSci, QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
+    const char *bytes = reinterpret_cast<const char *>(Sci(Engine(),
+                                                           QsciScintillaBase::SCI_GETRANGEPOINTER,
+                                                           static_cast<unsigned long>(start),
+                                                           length));
     if (length == GetLineLength(line)) {
         m_cachedText = QString::fromLatin1(bytes, int(length));
     } else {
@@ -166,8 +175,11 @@ const std::vector<int> &CSciText::UnitBytes(int line) const
     if (m_unitBytes.capacity() > 4096 && size_t(length) * 4 < m_unitBytes.capacity())
         std::vector<int>().swap(m_unitBytes);
     m_unitBytes.clear();
-    const auto *s = reinterpret_cast<const unsigned char *>(
-        Sci(m_pSci, QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
+    const auto *s
+        = reinterpret_cast<const unsigned char *>(Sci(Engine(),
+                                                      QsciScintillaBase::SCI_GETRANGEPOINTER,
+                                                      static_cast<unsigned long>(start),
+                                                      length));
     for (int i = 0; i < length;) {
         char32_t cp = 0;
         const int n = DecodeUtf8(s, i, int(length), cp);
@@ -184,14 +196,16 @@ const std::vector<int> &CSciText::UnitBytes(int line) const
 int CSciText::ToOffset(const CTextPoint &pt) const
 {
     Validate(pt);
-    return int(Sci(m_pSci, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, pt.y, kUtf16)) + pt.x;
+    return int(Sci(Engine(), QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, pt.y, kUtf16)) + pt.x;
 }
 
 CTextPoint CSciText::FromOffset(int offset) const
 {
     TE_ASSERT(0 <= offset && offset <= GetLength());
-    const int line = int(Sci(m_pSci, QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, offset, kUtf16));
-    const int start = int(Sci(m_pSci, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kUtf16));
+    const int line
+        = int(Sci(Engine(), QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, offset, kUtf16));
+    const int start
+        = int(Sci(Engine(), QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, kUtf16));
     return CTextPoint(offset - start, line);
 }
 
@@ -222,7 +236,8 @@ long CSciText::ToBytes(const CTextPoint &pt) const
 
 CTextPoint CSciText::FromBytes(long pos) const
 {
-    const int line = int(Sci(m_pSci, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
+    const int line = int(
+        Sci(Engine(), QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
     const long start = LineStart(line);
     if (IsAsciiLine(line))
         return CTextPoint(int(std::min(pos, LineEnd(line)) - start), line);
@@ -256,15 +271,18 @@ QString CSciText::GetText(const CTextPoint &from, const CTextPoint &to) const
     const long b = ToBytes(to);
     const long start = std::min(a, b);
     const long length = std::max(a, b) - start;
-    const char *bytes = reinterpret_cast<const char *>(
-        Sci(m_pSci, QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
+    const char *bytes = reinterpret_cast<const char *>(Sci(Engine(),
+                                                           QsciScintillaBase::SCI_GETRANGEPOINTER,
+                                                           static_cast<unsigned long>(start),
+                                                           length));
     return FromDocumentBytes(bytes, length);
 }
 
 QString CSciText::GetWholeText() const
 {
-    const long length = Sci(m_pSci, QsciScintillaBase::SCI_GETLENGTH);
-    const char *bytes = reinterpret_cast<const char *>(Sci(m_pSci, QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long length = Sci(Engine(), QsciScintillaBase::SCI_GETLENGTH);
+    const char *bytes
+        = reinterpret_cast<const char *>(Sci(Engine(), QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     return FromDocumentBytes(bytes, length);
 }
 

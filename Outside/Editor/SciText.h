@@ -14,10 +14,12 @@ class QsciScintillaBase;
 namespace TE {
 namespace Editor {
 
+class CSciDocument;
+
 class CSciText
 {
 public:
-    explicit CSciText(QsciScintillaBase *sci);
+    explicit CSciText(const CSciDocument &doc);
 
     // Call after every modification of the document.
     void Invalidate();
@@ -52,6 +54,7 @@ public:
     void SetCaching(bool caching);
 
 private:
+    QsciScintillaBase *Engine() const;
     long LineStart(int line) const;
     long LineEnd(int line) const;
     bool IsAsciiLine(int line) const;
@@ -59,7 +62,7 @@ private:
     // gets -1), plus one entry for the line end.
     const std::vector<int> &UnitBytes(int line) const;
 
-    QsciScintillaBase *m_pSci;
+    const CSciDocument &m_doc;
     bool m_bCaching = true;
     mutable int m_nCachedLine = -1;
     mutable QString m_cachedText;

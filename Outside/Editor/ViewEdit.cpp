@@ -32,7 +32,7 @@ CViewEdit::CViewEdit(CEditorBuffer *buffer, IWnd *wnd, ICodeColapsingManager *ma
 {
     QWidget *host = wnd ? wnd->GetWidget() : nullptr;
     m_widget = new CEditWidget(host, this);
-    m_widget->setDocument(buffer->GetEngine()->document());
+    CSciDocument::Show(m_widget.data(), buffer->GetSciDocument().Pointer());
     m_look = std::make_unique<CViewLook>(m_widget.data(), m_core->GetSettings());
     m_look->SetPaintStyles(buffer->GetColouringImpl().GetPaintStyles());
     m_lines = std::make_unique<CViewLines>(m_widget.data(), *buffer);
@@ -148,9 +148,9 @@ void CViewEdit::OnTextModified(bool completed)
     RunWarned([this]() { sigTextChanged(); });
 }
 
-void CViewEdit::ShowDocumentOf(QsciScintilla *engine)
+void CViewEdit::ShowDocument(void *doc)
 {
-    View()->setDocument(engine->document());
+    CSciDocument::Show(View(), doc);
     View()->setUtf8(true);
     m_look->SetPaintStyles(Buffer().GetColouringImpl().GetPaintStyles());
     m_look->Apply();

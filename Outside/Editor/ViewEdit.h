@@ -38,7 +38,7 @@ public:
     // Calls of the buffer.
     void OnBufferGone();
     void OnTextModified(bool completed);
-    void ShowDocumentOf(QsciScintilla *engine);
+    void ShowDocument(void *doc);
 
     void Release() override;
     IWnd *GetWnd() override { return m_pWnd; }

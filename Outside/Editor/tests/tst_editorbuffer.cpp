@@ -1,5 +1,6 @@
 // Editor buffers: text, line ends, edit signals and their order, modification state,
-// views and clones of one text, colours painted over ranges.
+// views and clones of one text, colours painted over ranges, many documents read and
+// painted through the one shared reader until they are shown or edited.
 
 #include "App/tests/TestApp.h"
 #include "Interface/IEditor.h"
@@ -316,8 +317,11 @@ private slots:
         EditPtr edit(clone->CreateViewEdit(&view, nullptr));
         QCOMPARE(Q(clone->GetText()), QStringLiteral("master"));
         edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(6, 0));
+        SLog masterLog(*master);
         QTest::keyClicks(edit->GetEditWidget(), "ed");
         QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
+        // The master has no view of its own and hears of what is typed in the clone's.
+        QVERIFY(masterLog.entries.contains(QStringLiteral("inserted 7,0-8,0 [mastered]")));
         QStringList cloneLog;
         boost::signals2::scoped_connection c = clone->sigTextInserted.connect(
             [&](const CTextIterator &start, const CTextIterator &end) {
@@ -618,6 +622,183 @@ private slots:
         QCOMPARE(Q(buffer->GetText(L"|")), QStringLiteral("zero|twhree"));
         QCOMPARE(Q(buffer->GetLine(1).GetInfo().m_sInitialText), QStringLiteral("two"));
         QCOMPARE(buffer->GetLinesCount(), 2);
+    }
+
+    static bool HasEngine(IEditorBuffer &buffer)
+    {
+        return static_cast<CEditorBuffer &>(buffer).GetSciDocument().HasOwnEngine();
+    }
+
+    // Documents read and painted in turns each keep their own text and colours; none
+    // makes an engine of its own until it is shown or edited.
+    void documentsReadInTurnsKeepTheirOwn()
+    {
+        const std::vector<std::wstring> texts{L"plain\ntext",
+                                              L"caf\u00e9 \U0001F600\r\nzwei",
+                                              std::wstring(L"nul\0inside", 10),
+                                              std::wstring(),
+                                              L"\uFEFFlead\rcr\n"};
+        const std::vector<std::wstring> stored{L"plain\ntext",
+                                               L"caf\u00e9 \U0001F600\nzwei",
+                                               std::wstring(L"nul\0inside", 10),
+                                               std::wstring(),
+                                               L"\uFEFFlead\ncr\n"};
+        std::vector<BufferPtr> buffers;
+        for (const std::wstring &text : texts)
+            buffers.emplace_back(m_editor.CreateBuffer(text));
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < buffers.size(); ++i) {
+                IEditorBuffer &buffer = *buffers[i];
+                if (buffer.GetLineLength(0) > 0)
+                    buffer.GetColouring()->SetColors(
+                        0, 0, 1, 0, 0x100 + unsigned(i), kNoColor, int(i));
+            }
+        }
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            IEditorBuffer &buffer = *buffers[i];
+            QCOMPARE(buffer.GetText(L"\n"), stored[i]);
+            if (buffer.GetLineLength(0) > 0) {
+                QCOMPARE(buffer.GetCharData(0, 0).m_nColor, 0x100 + unsigned(i));
+                QCOMPARE(buffer.GetCharData(0, 0).m_nStyle, int(i));
+                QCOMPARE(buffer.GetCharData(1, 0).m_nColor, kNoColor);
+            }
+            QCOMPARE(buffer.GetModifyTracker()->IsModified(), 0);
+            QVERIFY(!HasEngine(buffer));
+        }
+        QCOMPARE(buffers[1]->GetLineText(0), std::wstring(L"caf\u00e9 \U0001F600"));
+        QCOMPARE(buffers[1]->GetLinesCount(), 2);
+        QCOMPARE(buffers[2]->GetLineLength(0), 10);
+        QCOMPARE(buffers[4]->GetTextWithLineEnds(L"\n"), texts[4]);
+
+        // Shown: the view shows the text and the colours painted before.
+        CTestWnd wnd;
+        EditPtr edit(buffers[1]->CreateViewEdit(&wnd, nullptr));
+        QVERIFY(HasEngine(*buffers[1]));
+        QCOMPARE(static_cast<QsciScintilla *>(edit->GetEditWidget())->text(),
+                 QStringLiteral("caf\u00e9 \U0001F600\nzwei"));
+        QCOMPARE(buffers[1]->GetCharData(0, 0).m_nColor, 0x101u);
+        QVERIFY(!edit->CanUndo());
+        SLog log(*buffers[1]);
+        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(0, 1));
+        QTest::keyClicks(edit->GetEditWidget(), "x");
+        QCOMPARE(Q(buffers[1]->GetText(L"|")), QStringLiteral("caf\u00e9 \U0001F600|xzwei"));
+        QVERIFY(
+            log.entries.contains(QStringLiteral("inserted 0,1-1,1 [caf\u00e9 \U0001F600|xzwei]")));
+        QCOMPARE(buffers[1]->GetModifyTracker()->IsModified(), 1);
+        // The others are as they were, and still have no engine.
+        QCOMPARE(Q(buffers[0]->GetText(L"|")), QStringLiteral("plain|text"));
+        QCOMPARE(buffers[0]->GetCharData(0, 0).m_nColor, 0x100u);
+        QVERIFY(!HasEngine(*buffers[0]));
+
+        // Edited through the buffer: an engine of its own, the edit signals as always.
+        SLog edited(*buffers[0]);
+        buffers[0]->InsertText(CTextPoint(5, 0), L"!");
+        QVERIFY(HasEngine(*buffers[0]));
+        QCOMPARE(edited.entries.first(), QStringLiteral("style"));
+        QVERIFY(edited.entries.contains(QStringLiteral("inserted 5,0-6,0 [plain!|text]")));
+        QCOMPARE(buffers[0]->GetCharData(0, 0).m_nColor, 0x100u);
+        QCOMPARE(buffers[0]->GetModifyTracker()->IsModified(), 1);
+    }
+
+    // Read in turns with others so often that moving the reader costs more than an
+    // engine, documents get engines of their own and behave as before; the last one left
+    // keeps the reader.
+    void documentsReadInTurnsOftenGetEnginesOfTheirOwn()
+    {
+        BufferPtr first = Make("first\ntext");
+        BufferPtr second = Make("second\ntext");
+        BufferPtr third = Make("third\ntext");
+        second->GetColouring()->SetColors(0, 0, 3, 0, 0x123456, kNoColor, 0);
+        for (int i = 0; i <= CSciDocument::kReaderMoves; ++i) {
+            QCOMPARE(first->GetLineText(i % 2), std::wstring(i % 2 ? L"text" : L"first"));
+            QCOMPARE(second->GetLineLength(i % 2), i % 2 ? 4 : 6);
+            QCOMPARE(third->GetLineText(i % 2), std::wstring(i % 2 ? L"text" : L"third"));
+        }
+        QVERIFY(HasEngine(*first));
+        QVERIFY(HasEngine(*second));
+        QVERIFY(!HasEngine(*third));
+        QCOMPARE(second->GetCharData(2, 0).m_nColor, 0x123456u);
+        SLog log(*first);
+        first->InsertText(CTextPoint(0, 0), L"the ");
+        QVERIFY(log.entries.contains(QStringLiteral("inserted 0,0-4,0 [the first|text]")));
+        QCOMPARE(first->GetModifyTracker()->IsModified(), 1);
+        QList<int> states;
+        boost::signals2::scoped_connection c = second->GetModifyTracker()->sigModified.connect(
+            [&](int modified) { states << modified; });
+        second->GetModifyTracker()->SetSaved();
+        QCOMPARE(states, QList<int>{0});
+    }
+
+    // Handlers of one document's edit read and paint others that have no engine; every
+    // document ends as it should.
+    void handlersReadOtherDocumentsDuringAnEdit()
+    {
+        BufferPtr edited = Make("edited text");
+        BufferPtr first = Make("first\nother");
+        BufferPtr second = Make("second");
+        QStringList seen;
+        auto readOthers = [&]() {
+            seen << Q(first->GetText(L"|")) + "/" + Q(second->GetText(L"|"));
+            first->GetColouring()->SetColors(0, 1, 2, 1, 0xABCDEF, kNoColor, 1);
+            second->GetColouring()->SetFontStyle(0, 0, 3, 0, FontBold);
+        };
+        boost::signals2::scoped_connection a = edited->sigStyleChanging.connect(readOthers);
+        boost::signals2::scoped_connection b = edited->sigTextRemoving.connect(
+            [&](const CTextIterator &, const CTextIterator &) { readOthers(); });
+        boost::signals2::scoped_connection c = edited->sigTextChanged.connect(readOthers);
+        // The reader is on the edited document when its engine is made.
+        QCOMPARE(edited->GetLineLength(0), 11);
+        edited->RemoveText(CTextPoint(0, 0), CTextPoint(7, 0));
+        edited->InsertText(CTextPoint(0, 0), L"new ");
+        CTestWnd wnd;
+        EditPtr edit(edited->CreateViewEdit(&wnd, nullptr));
+        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(8, 0));
+        QTest::keyClicks(edit->GetEditWidget(), "s");
+        QCOMPARE(Q(edited->GetText()), QStringLiteral("new texts"));
+        QCOMPARE(seen.size(), 7);
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()),
+                 QSet<QString>{QStringLiteral("first|other/second")});
+        QCOMPARE(first->GetCharData(1, 1).m_nColor, 0xABCDEFu);
+        QCOMPARE(first->GetCharData(0, 0).m_nColor, kNoColor);
+        QCOMPARE(second->GetCharData(2, 0).m_nFontStyle, int(FontBold));
+        edit->Undo();
+        QCOMPARE(Q(edited->GetText()), QStringLiteral("new text"));
+    }
+
+    // A save without an edit tells the listeners as an edited buffer's save does.
+    void savedWithoutAnEditTellsItsListeners()
+    {
+        BufferPtr buffer = Make("abc");
+        IModifyTracker *tracker = buffer->GetModifyTracker();
+        QList<int> states;
+        boost::signals2::scoped_connection c
+            = tracker->sigModified.connect([&](int modified) { states << modified; });
+        tracker->SetSaved();
+        QCOMPARE(states, QList<int>{0});
+        QCOMPARE(tracker->IsModified(), 0);
+        buffer->SetText(L"reloaded");
+        QCOMPARE(tracker->IsModified(), 0);
+        buffer->InsertText(CTextPoint(0, 0), L"x");
+        tracker->SetSaved();
+        QCOMPARE(states, (QList<int>{0, 1, 0}));
+    }
+
+    // Closing the document the reader was on leaves the others readable.
+    void closedDocumentLeavesTheOthersReadable()
+    {
+        BufferPtr kept = Make("kept");
+        BufferPtr closed = Make("closed\ntext");
+        QCOMPARE(closed->GetLinesCount(), 2);
+        closed.reset();
+        QCOMPARE(Q(kept->GetText()), QStringLiteral("kept"));
+        BufferPtr later = Make("later");
+        QCOMPARE(Q(later->GetText()), QStringLiteral("later"));
+        QCOMPARE(Q(kept->GetText()), QStringLiteral("kept"));
+        later->SetReadOnly(1);
+        QCOMPARE(later->IsReadOnly(), 1);
+        QCOMPARE(kept->IsReadOnly(), 0);
+        QVERIFY(!later->ReplaceWholeText(L"refused"));
+        QCOMPARE(Q(later->GetText()), QStringLiteral("later"));
     }
 };
 
