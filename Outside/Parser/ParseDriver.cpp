@@ -3040,17 +3040,40 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
         count += m_aLines[size_t(line)]->regionsCount;
     std::vector<SRegion> regions;
     regions.reserve(count);
+    const std::pair<ISynRegion *, int> *styles = m_aStyles.data();
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SLineRegions own = ReadRegions(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
+        const size_t lineCount = stored.regionsCount;
+        if (lineCount == 0)
+            continue;
+        if (m_bPacked && !stored.fullRegions) {
+            // Mostly, after a whole text: the words read as they lie.
+            const uint32_t *words = m_pPackedRegions.get() + stored.regionsAt;
+            for (size_t i = 0; i < lineCount; ++i) {
+                const uint32_t word = words[i];
+                const uint32_t style = word >> 24;
+                if (style == kPackedWide) {
+                    regions.push_back(Expand(FromWord(word), line));
+                    continue;
+                }
+                const int startX = int(word & (kPackedColumns - 1));
+                const int endX = startX + int((word >> 14) & (kPackedLength - 1));
+                regions.emplace_back(CTextPoint(startX, line),
+                                     CTextPoint(endX, line),
+                                     styles[style].first,
+                                     styles[style].second);
+            }
+            continue;
+        }
+        const SKeptRegion *own = m_aRegionStore.data() + stored.regionsAt;
+        for (size_t i = 0; i < lineCount; ++i) {
             // Mostly a region within the line: made in place.
             const SKeptRegion kept = own[i];
             if (kept.Style() == kWide) {
                 regions.push_back(Expand(kept, line));
                 continue;
             }
-            const auto &style = m_aStyles[kept.Style()];
+            const auto &style = styles[kept.Style()];
             regions.emplace_back(CTextPoint(int(kept.StartX()), line),
                                  CTextPoint(int(kept.StartX() + kept.Length()), line),
                                  style.first,
