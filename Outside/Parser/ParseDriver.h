@@ -752,24 +752,15 @@ private:
     static constexpr uint32_t kPackedColumns = 1u << 14;
     static constexpr uint32_t kPackedLength = 1u << 10;
     // Without branches: asked for every region of a text.
-    // The record's fields are tested against the word's in one go: a region fits when
-    // no bit lies outside them (and its style is not the wide regions' mark).
     static bool PackedWord(const SKeptRegion &kept, uint32_t &word)
     {
-        constexpr uint64_t kFields = uint64_t(kPackedColumns - 1)
-                                     | uint64_t(kPackedLength - 1) << 32
-                                     | uint64_t(kPackedWide) << 48;
-        constexpr uint64_t kWideMark = uint64_t(kWide) << 48;
-        const uint64_t bits = kept.bits;
-        // Start, length and style in place (what lies beyond them matters only when
-        // the region does not fit, and then the word is not used).
-        const uint32_t fitted = (uint32_t(bits) & (kPackedColumns - 1))
-                                | (uint32_t(bits >> 18) & ((kPackedLength - 1) << 14))
-                                | (uint32_t(bits >> 24) & (kPackedWide << 24));
-        const bool wide = (bits >> 48) == kWide;
-        word = wide ? kPackedWide << 24 | uint32_t(bits) : fitted;
-        return wide ? (bits & ~uint64_t(0xFFFFFFu)) == kWideMark
-                    : ((bits & ~kFields) == 0) & ((bits >> 48) != kPackedWide);
+        const uint32_t startX = kept.StartX();
+        const uint32_t length = kept.Length();
+        const uint32_t style = kept.Style();
+        const bool wide = style == kWide;
+        word = wide ? kPackedWide << 24 | startX : style << 24 | length << 14 | startX;
+        return wide ? length == 0 && startX <= 0xFFFFFFu
+                    : (style < kPackedWide) & (startX < kPackedColumns) & (length < kPackedLength);
     }
     static SKeptRegion FromWord(uint32_t word)
     {
