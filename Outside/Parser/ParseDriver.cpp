@@ -100,8 +100,14 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
             // Stored whole also when the stop is in this block: the bytes after it are
             // among the few more it may write.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
-            if (_mm_movemask_epi8(isLf)
-                | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF)) {
+            const int wider = _mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF;
+            if (_mm_movemask_epi8(isLf) | wider) {
+                if (!wider) {
+                    // Mostly: every character of the block is a byte, so the first
+                    // line feed is the first byte 10 of those stored.
+                    const int feeds = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+                    return from + size_t(__builtin_ctz(unsigned(feeds)));
+                }
                 // The first line feed or character above 0xFF of the block, found in
                 // its lanes' masks (four bits a character).
                 const __m128i ones = _mm_set1_epi32(-1);
