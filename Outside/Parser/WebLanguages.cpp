@@ -503,7 +503,8 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
         size_t length = whole ? token.m_sText.size() : PhpScan::QualifiedLength(line, x);
         // "namespace\name" is one relative name.
         SLowerWord lower;
-        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace"sv) {
+        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\'
+            && lower.Of(line.substr(x, 9)) == L"namespace"sv) {
             const size_t restLength = PhpScan::QualifiedLength(line, x + 9);
             if (restLength > 1)
                 length += restLength;
