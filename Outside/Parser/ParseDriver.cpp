@@ -100,8 +100,14 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
             // Stored whole also when the stop is in this block: the bytes after it are
             // among the few more it may write.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
-            if (_mm_movemask_epi8(isLf)
-                | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF)) {
+            const int wider = _mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF;
+            if (_mm_movemask_epi8(isLf) | wider) {
+                if (!wider) {
+                    // Mostly: every character of the block is a byte, so the first
+                    // line feed is the first byte 10 of those stored.
+                    const int feeds = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+                    return from + size_t(__builtin_ctz(unsigned(feeds)));
+                }
                 // The first line feed or character above 0xFF of the block, found in
                 // its lanes' masks (four bits a character).
                 const __m128i ones = _mm_set1_epi32(-1);
@@ -3040,17 +3046,40 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
         count += m_aLines[size_t(line)]->regionsCount;
     std::vector<SRegion> regions;
     regions.reserve(count);
+    const std::pair<ISynRegion *, int> *styles = m_aStyles.data();
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SLineRegions own = ReadRegions(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
+        const size_t lineCount = stored.regionsCount;
+        if (lineCount == 0)
+            continue;
+        if (m_bPacked && !stored.fullRegions) {
+            // Mostly, after a whole text: the words read as they lie.
+            const uint32_t *words = m_pPackedRegions.get() + stored.regionsAt;
+            for (size_t i = 0; i < lineCount; ++i) {
+                const uint32_t word = words[i];
+                const uint32_t style = word >> 24;
+                if (style == kPackedWide) {
+                    regions.push_back(Expand(FromWord(word), line));
+                    continue;
+                }
+                const int startX = int(word & (kPackedColumns - 1));
+                const int endX = startX + int((word >> 14) & (kPackedLength - 1));
+                regions.emplace_back(CTextPoint(startX, line),
+                                     CTextPoint(endX, line),
+                                     styles[style].first,
+                                     styles[style].second);
+            }
+            continue;
+        }
+        const SKeptRegion *own = m_aRegionStore.data() + stored.regionsAt;
+        for (size_t i = 0; i < lineCount; ++i) {
             // Mostly a region within the line: made in place.
             const SKeptRegion kept = own[i];
             if (kept.Style() == kWide) {
                 regions.push_back(Expand(kept, line));
                 continue;
             }
-            const auto &style = m_aStyles[kept.Style()];
+            const auto &style = styles[kept.Style()];
             regions.emplace_back(CTextPoint(int(kept.StartX()), line),
                                  CTextPoint(int(kept.StartX() + kept.Length()), line),
                                  style.first,

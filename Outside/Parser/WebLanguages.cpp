@@ -229,6 +229,9 @@ struct SLowerWord
     }
 };
 
+// Compared with the words as views of their known length (no length counted per call).
+using namespace std::string_view_literals;
+
 // The token kind of a keyword, and what it makes of the name after it.
 ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, std::wstring_view line,
                         size_t after, Expect &expect)
@@ -237,111 +240,111 @@ ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, st
     const wchar_t next = PhpScan::NextChar(line, after);
     switch (lower[0]) {
     case L'a':
-        if (lower == L"abstract")
+        if (lower == L"abstract"sv)
             return php.T(R::ClassHeaderKeyword);
-        if (lower == L"as") {
+        if (lower == L"as"sv) {
             expect = Expect::AliasName;
             return php.T(R::Word);
         }
         break;
     case L'b':
-        if (lower == L"break")
+        if (lower == L"break"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'c':
-        if (lower == L"class") {
+        if (lower == L"class"sv) {
             expect = Expect::ClassName;
             return php.T(R::ClassKeyword);
         }
-        if (lower == L"const") {
+        if (lower == L"const"sv) {
             expect = Expect::ConstantName;
             return php.T(R::Word);
         }
-        if (lower == L"continue")
+        if (lower == L"continue"sv)
             return php.T(R::LanguageConstructKeyword);
-        if (lower == L"clone")
+        if (lower == L"clone"sv)
             return php.T(R::PrefixKeyword);
-        if (lower == L"case") {
+        if (lower == L"case"sv) {
             expect = Expect::CaseName;
             return php.T(R::Word);
         }
         break;
     case L'd':
-        if (lower == L"die")
+        if (lower == L"die"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'e':
-        if (lower == L"echo" || lower == L"exit")
+        if (lower == L"echo"sv || lower == L"exit"sv)
             return php.T(R::LanguageConstructKeyword);
-        if (lower == L"extends") {
+        if (lower == L"extends"sv) {
             expect = Expect::HeaderName;
             return php.T(R::ExtendsKeyword);
         }
-        if (lower == L"enum" && PhpScan::IsLabelStart(next)) {
+        if (lower == L"enum"sv && PhpScan::IsLabelStart(next)) {
             expect = Expect::EnumName;
             return php.T(R::ClassHeaderKeyword);
         }
         break;
     case L'f':
-        if (lower == L"function" || lower == L"fn") {
-            expect = lower == L"fn" ? Expect::None : Expect::FunctionName;
+        if (lower == L"function"sv || lower == L"fn"sv) {
+            expect = lower == L"fn"sv ? Expect::None : Expect::FunctionName;
             return php.T(R::FunctionKeyword);
         }
-        if (lower == L"final")
+        if (lower == L"final"sv)
             return php.T(R::ClassHeaderKeyword);
         break;
     case L'g':
-        if (lower == L"goto")
+        if (lower == L"goto"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'i':
-        if (lower == L"interface") {
+        if (lower == L"interface"sv) {
             expect = Expect::InterfaceName;
             return php.T(R::InterfaceKeyword);
         }
-        if (lower == L"implements") {
+        if (lower == L"implements"sv) {
             expect = Expect::HeaderName;
             return php.T(R::ClassHeaderKeyword);
         }
-        if (lower == L"include" || lower == L"include_once")
+        if (lower == L"include"sv || lower == L"include_once"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'n':
-        if (lower == L"new")
+        if (lower == L"new"sv)
             return php.T(R::PrefixKeyword);
-        if (lower == L"namespace") {
+        if (lower == L"namespace"sv) {
             expect = Expect::NamespaceName;
             return php.T(R::Word);
         }
         break;
     case L'p':
-        if (lower == L"print")
+        if (lower == L"print"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'r':
-        if (lower == L"return" || lower == L"require" || lower == L"require_once")
+        if (lower == L"return"sv || lower == L"require"sv || lower == L"require_once"sv)
             return php.T(R::LanguageConstructKeyword);
-        if (lower == L"readonly")
+        if (lower == L"readonly"sv)
             return php.T(R::ClassHeaderKeyword);
         break;
     case L's':
-        if (lower == L"static")
+        if (lower == L"static"sv)
             return php.T(R::StaticKeyword);
         break;
     case L't':
-        if (lower == L"trait") {
+        if (lower == L"trait"sv) {
             expect = Expect::TraitName;
             return php.T(R::ClassHeaderKeyword);
         }
-        if (lower == L"throw")
+        if (lower == L"throw"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     case L'v':
-        if (lower == L"var")
+        if (lower == L"var"sv)
             return php.T(R::VarKeyword);
         break;
     case L'y':
-        if (lower == L"yield")
+        if (lower == L"yield"sv)
             return php.T(R::LanguageConstructKeyword);
         break;
     default:
@@ -500,7 +503,8 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
         size_t length = whole ? token.m_sText.size() : PhpScan::QualifiedLength(line, x);
         // "namespace\name" is one relative name.
         SLowerWord lower;
-        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace") {
+        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\'
+            && lower.Of(line.substr(x, 9)) == L"namespace"sv) {
             const size_t restLength = PhpScan::QualifiedLength(line, x + 9);
             if (restLength > 1)
                 length += restLength;
