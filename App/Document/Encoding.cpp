@@ -587,6 +587,44 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
     };
 }
 
+FileEncodingNames CEncoding::MakeFileEncodingNames()
+{
+    // What Detect can give bytes without a mark, zero bytes or escapes that are not valid
+    // UTF-8: a remembered or recorded encoding, the default, UTF-8 for a damaged UTF-8 text,
+    // the detector's answers, ISO-8859-1.
+    std::vector<QByteArray> taken;
+    const auto take = [&taken](IEnc *encoding) {
+        if (encoding)
+            taken.push_back(encoding->GetName().toLatin1());
+    };
+    for (const auto &file : m_files)
+        take(FindByMib(file.second));
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (TE::SDK::IRecentFilesManager *recent
+        = registry ? registry->GetRecentFilesManager() : nullptr) {
+        for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles())
+            take(FindEntry(info.nEncoding));
+    }
+    // The default is given such bytes unless it is a Unicode form.
+    IEnc *preferred = GetDefaultEncoding();
+    if (preferred && !preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
+        take(preferred);
+    return [taken = std::move(taken)] {
+        std::vector<QByteArray> names = taken;
+        const auto add = [&names](IEnc *encoding) {
+            if (encoding)
+                names.push_back(encoding->GetName().toLatin1());
+        };
+        add(EntryNamed(QStringLiteral("UTF-8")));
+        add(FindEntry(4));
+        for (const QByteArray &charset : GuessedCharsetNames())
+            add(EntryOfCharset(charset));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    };
+}
+
 IEnc *CEncoding::GetFileEncoding(const QString &path)
 {
     QFile file(path);

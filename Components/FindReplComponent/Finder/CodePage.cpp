@@ -114,17 +114,30 @@ const CByteCodePage *CByteCodePage::Of(QTextCodec *codec)
 {
     if (!codec)
         return nullptr;
+    // The guard covers the lookup alone: a multi-byte form takes milliseconds to build, and
+    // threads that need other code pages build theirs meanwhile.
+    struct SSlot
+    {
+        std::once_flag built;
+        std::unique_ptr<CByteCodePage> page;
+    };
     static std::mutex guard;
-    static std::map<QTextCodec *, std::unique_ptr<CByteCodePage>> pages;
-    std::lock_guard<std::mutex> lock(guard);
-    auto found = pages.find(codec);
-    if (found != pages.end())
-        return found->second.get();
-    std::unique_ptr<CByteCodePage> page(new CByteCodePage(codec));
-    const EFamily family = FamilyOf(codec->name());
-    if (family == EFamily::None || !page->Build(family == EFamily::MultiByte))
-        page.reset();
-    return (pages[codec] = std::move(page)).get();
+    static std::map<QTextCodec *, std::unique_ptr<SSlot>> pages;
+    SSlot *slot = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        std::unique_ptr<SSlot> &entry = pages[codec];
+        if (!entry)
+            entry = std::make_unique<SSlot>();
+        slot = entry.get();
+    }
+    std::call_once(slot->built, [slot, codec] {
+        std::unique_ptr<CByteCodePage> page(new CByteCodePage(codec));
+        const EFamily family = FamilyOf(codec->name());
+        if (family != EFamily::None && page->Build(family == EFamily::MultiByte))
+            slot->page = std::move(page);
+    });
+    return slot->page.get();
 }
 
 bool CByteCodePage::Build(bool multiByte)
