@@ -177,6 +177,55 @@ struct STrimLarge
     }
 };
 
+// out[i] = fold[p[i]].
+void FoldBytes(const unsigned char *__restrict p,
+               size_t n,
+               const uint8_t *__restrict fold,
+               unsigned char *__restrict out)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        out[i] = fold[p[i]];
+        out[i + 1] = fold[p[i + 1]];
+        out[i + 2] = fold[p[i + 2]];
+        out[i + 3] = fold[p[i + 3]];
+    }
+    for (; i < n; ++i)
+        out[i] = fold[p[i]];
+}
+
+// Whether fold takes each ASCII letter to its capital, every other ASCII byte to itself and
+// every byte above 0x7F to a byte above 0x7F.
+bool FoldsAsciiToCapitals(const uint8_t *fold)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const bool lower = b >= 'a' && b <= 'z';
+        if (b < 0x80 ? fold[b] != (lower ? b - 0x20 : b) : fold[b] < 0x80)
+            return false;
+    }
+    return true;
+}
+
+// ASCII letters of [p, p + n) as capitals into out, every other byte as it is.
+void CapitalizeAscii(const unsigned char *p, size_t n, unsigned char *out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes above 0x7F are below 'a' as signed bytes.
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<unsigned char>(p[i] >= 'a' && p[i] <= 'z' ? p[i] - 0x20 : p[i]);
+}
+
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
     return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
@@ -647,14 +696,18 @@ EByteSearch SearchFileBytes(const QString &name,
         if (!latin)
             return EByteSearch::NeedsText;
         const size_t length = static_cast<size_t>(end - text);
-        auto foldWith = [&](const CByteCodePage *by) {
-            if (folded.size() < length)
-                folded.resize(length);
-            const uint8_t *fold = by->Fold();
-            for (size_t i = 0; i < length; ++i)
-                folded[i] = fold[text[i]];
-        };
-        foldWith(latin);
+        if (folded.size() < length)
+            folded.resize(length);
+        auto foldWith
+            = [&](const CByteCodePage *by) { FoldBytes(text, length, by->Fold(), folded.data()); };
+        // windows-1252 folds ASCII letters to their capitals and keeps every other byte below
+        // or above 0x80: for ASCII the fold is sixteen bytes at a time, and the run of ASCII
+        // below is told by it in any text.
+        static const bool latinFoldsAscii = FoldsAsciiToCapitals(latin->Fold());
+        if (latinFoldsAscii)
+            CapitalizeAscii(text, length, folded.data());
+        else
+            foldWith(latin);
         // Every hit holds the needle's printable ASCII as those bytes in either case, in every
         // encoding read here (no other character lowers to one of them but the Kelvin sign to
         // "k"): a file without the longest run of them has no hit, whatever its encoding.
@@ -695,7 +748,7 @@ EByteSearch SearchFileBytes(const QString &name,
             const EPage taken = takePage();
             if (taken != EPage::Taken)
                 return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
-            if (page != latin)
+            if (page != latin || latinFoldsAscii)
                 foldWith(page);
         }
     }
