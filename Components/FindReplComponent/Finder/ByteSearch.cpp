@@ -237,17 +237,11 @@ enum class EMultiByte { None, Pairs, EucJp, Gb18030 };
 EMultiByte MultiByteOf(QTextCodec *codec)
 {
     const QByteArray name = codec->name().toUpper();
-    static const char *const pairs[]
-        = {"SHIFT_JIS", "EUC-KR", "GBK", "GB2312", "BIG5", "BIG5-HKSCS", "WINDOWS-949"};
-    for (const char *form : pairs) {
-        if (name == form)
-            return EMultiByte::Pairs;
-    }
+    if (!IsMultiByteForm(name))
+        return EMultiByte::None;
     if (name == "EUC-JP")
         return EMultiByte::EucJp;
-    if (name == "GB18030")
-        return EMultiByte::Gb18030;
-    return EMultiByte::None;
+    return name == "GB18030" ? EMultiByte::Gb18030 : EMultiByte::Pairs;
 }
 
 // Adds to byChar (one list per unit of text) each form of n bytes in joined (one after
@@ -357,29 +351,16 @@ bool AddForms(const FindString &text, QTextCodec *codec, std::vector<std::string
             return false;
         QByteArray longer;
         if (multi == EMultiByte::EucJp) {
-            for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
-                for (int b3 = 0xA1; b3 <= 0xFE; ++b3) {
-                    const char form[3] = {'\x8F', static_cast<char>(b2), static_cast<char>(b3)};
-                    longer.append(form, 3);
-                }
-            }
+            for (int b2 = 0xA1; b2 <= 0xFE; ++b2)
+                longer += EucJpThreeByteForms(b2);
             if (!TakeForms(codec, longer, 3, text, alone, byChar))
                 return false;
         } else if (multi == EMultiByte::Gb18030) {
             // The basic plane's four-byte forms (all below 0x85); those from 0x90 are of the
             // planes above.
             for (int b1 = 0x81; b1 <= 0x84; ++b1) {
-                for (int b2 = 0x30; b2 <= 0x39; ++b2) {
-                    for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
-                        for (int b4 = 0x30; b4 <= 0x39; ++b4) {
-                            const char form[4] = {static_cast<char>(b1),
-                                                  static_cast<char>(b2),
-                                                  static_cast<char>(b3),
-                                                  static_cast<char>(b4)};
-                            longer.append(form, 4);
-                        }
-                    }
-                }
+                for (int b2 = 0x30; b2 <= 0x39; ++b2)
+                    longer += Gb18030FourByteForms(b1, b2);
             }
             if (!TakeForms(codec, longer, 4, text, alone, byChar))
                 return false;
