@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace TE {
 namespace Encoding {
@@ -602,14 +603,20 @@ FileEncodingNames CEncoding::MakeFileEncodingNames()
         if (encoding)
             taken.push_back(encoding->GetName().toLatin1());
     };
+    std::set<int> mibs;
     for (const auto &file : m_files)
-        take(FindByMib(file.second));
+        mibs.insert(file.second);
+    for (const int mib : mibs)
+        take(FindByMib(mib));
+    mibs.clear();
     TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
     if (TE::SDK::IRecentFilesManager *recent
         = registry ? registry->GetRecentFilesManager() : nullptr) {
         for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles())
-            take(FindEntry(info.nEncoding));
+            mibs.insert(info.nEncoding);
     }
+    for (const int mib : mibs)
+        take(FindEntry(mib));
     // The default is given such bytes unless it is a Unicode form.
     IEnc *preferred = GetDefaultEncoding();
     if (preferred && !preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))

@@ -150,6 +150,7 @@ private slots:
     void longFilesOfOtherEncodingsInOneRun();
     void wideTextAskedOnlyOfFilesThatHoldIt_data();
     void wideTextAskedOnlyOfFilesThatHoldIt();
+    void wideTextInARememberedEncoding();
     void replaceAllInTheSelection();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
@@ -1840,6 +1841,29 @@ void TestFinder::wideTextAskedOnlyOfFilesThatHoldIt()
     const int unasked = encoding == "UTF-8" ? 1 : 2;
     QVERIFY(askedOfEvery > unasked);
     QCOMPARE(asked.load(), askedOfEvery - unasked);
+}
+
+// A file the program remembers in an encoding the detector never names is searched in that
+// one: its bytes are among those looked for.
+void TestFinder::wideTextInARememberedEncoding()
+{
+    const QString text
+        = QString::fromUtf8("<?php\n// Привіт, світе! Це перевірка пошуку.\necho 'Привіт';\n");
+    const QByteArray bytes = Iconv(text, "KOI8-U");
+    QVERIFY2(!bytes.isEmpty(), "iconv makes the file");
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/u.php";
+    WriteBytes(path, bytes);
+    TE::Encoding::CEncoding encodings;
+    encodings.SetFileEncoding(path.toStdWString(), QTextCodec::codecForName("KOI8-U")->mibEnum());
+    CFinder finder;
+    finder.SetEncodingDetector(ProgramDetection(encodings));
+    finder.SetEncodingNames([&] { return encodings.MakeFileEncodingNames(); });
+    Request(finder, QString::fromUtf8("Привіт"), FF_MATCH_CASE, tmp.path(), "*.php");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines.mid(1, lines.size() - 2),
+             (QStringList{path + QString::fromUtf8("(2):// Привіт, світе! Це перевірка пошуку."),
+                          path + QString::fromUtf8("(3):echo 'Привіт';")}));
 }
 
 void TestFinder::longFilesOfOtherEncodingsInOneRun_data()
