@@ -243,9 +243,12 @@ EUtf8 ReadAsUtf8(const QByteArray &bytes)
     int slice = kFirstSlice;
     for (int at = 0; at < bytes.size(); at += slice, slice = std::min(slice * 2, kSlice)) {
         const int length = std::min(slice, bytes.size() - at);
-        const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
-        beyondAscii
-            += std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        // ASCII with no sequence cut before it reads as itself: nothing beyond ASCII, no fault.
+        if (state.remainingChars != 0 || !IsAscii(bytes.constData() + at, length)) {
+            const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
+            beyondAscii += std::count_if(
+                text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        }
         if (state.invalidChars == 0)
             continue;
         // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too; what
