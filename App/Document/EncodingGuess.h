@@ -5,9 +5,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -103,8 +100,8 @@ QByteArray GuessCharsetName(const QByteArray &bytes);
 
 // What a detection answered for bytes, kept for the files of one search: the copies of a
 // file (a project's branches and tags side by side, the same library in several places) are
-// read once, and a copy met while the first is being read waits for its answer. It keeps the
-// bytes it answered, kAnswersKept at most, and is called from several threads at once.
+// read once. It keeps the bytes it answered, kAnswersKept at most, and is called from several
+// threads at once.
 template<class Answer> class CAnswersByBytes
 {
 public:
@@ -115,64 +112,30 @@ public:
     {
         const size_t hash = std::hash<std::string_view>{}(
             std::string_view(bytes.constData(), size_t(bytes.size())));
-        std::shared_future<Answer> known = Find(hash, bytes);
-        if (known.valid())
-            return known.get();
-        std::promise<Answer> promise;
-        bool kept = false;
-        if (m_kept.load() + bytes.size() <= kAnswersKept) {
-            // A copy: the bytes may be a view of the caller's buffer.
-            auto entry = std::make_shared<SEntry>();
-            entry->bytes = QByteArray(bytes.constData(), bytes.size());
-            entry->answer = promise.get_future().share();
+        {
             std::lock_guard<std::mutex> lock(m_mutex);
-            // Another thread may have taken the same bytes meanwhile.
-            known = FindLocked(hash, bytes);
-            if (!known.valid() && m_kept.load() + bytes.size() <= kAnswersKept) {
-                m_answers.emplace(hash, entry);
-                m_kept += bytes.size();
-                kept = true;
+            const auto range = m_answers.equal_range(hash);
+            for (auto known = range.first; known != range.second; ++known) {
+                if (known->second.first == bytes)
+                    return known->second.second;
             }
         }
-        if (known.valid())
-            return known.get();
-        try {
-            const Answer answer = compute();
-            if (kept)
-                promise.set_value(answer);
-            return answer;
-        } catch (...) {
-            if (kept)
-                promise.set_exception(std::current_exception());
-            throw;
+        const Answer answer = compute();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept + bytes.size() <= kAnswersKept) {
+            // A copy: the bytes may be a view of the caller's buffer.
+            m_answers.emplace(hash,
+                              std::make_pair(QByteArray(bytes.constData(), bytes.size()), answer));
+            m_kept += bytes.size();
         }
+        return answer;
     }
 
 private:
-    struct SEntry
-    {
-        QByteArray bytes;
-        std::shared_future<Answer> answer;
-    };
-    std::shared_future<Answer> FindLocked(size_t hash, const QByteArray &bytes) const
-    {
-        const auto range = m_answers.equal_range(hash);
-        for (auto known = range.first; known != range.second; ++known) {
-            if (known->second->bytes == bytes)
-                return known->second->answer;
-        }
-        return std::shared_future<Answer>();
-    }
-    std::shared_future<Answer> Find(size_t hash, const QByteArray &bytes)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return FindLocked(hash, bytes);
-    }
-
     std::mutex m_mutex;
-    // By a hash of the bytes.
-    std::unordered_multimap<size_t, std::shared_ptr<SEntry>> m_answers;
-    std::atomic<qint64> m_kept{0};
+    // By a hash of the bytes: the bytes and their answer.
+    std::unordered_multimap<size_t, std::pair<QByteArray, Answer>> m_answers;
+    qint64 m_kept = 0;
 };
 
 // Every name GuessCharsetName gives bytes without a byte-order mark, zero bytes or escape
