@@ -184,23 +184,18 @@ int main(int argc, char **argv)
             detect = encodings->MakeFileEncodingDetector();
         });
     };
-    // With these settings the answer depends on the bytes alone: copies of a file are told
-    // once.
-    auto answers = std::make_shared<TE::Encoding::CAnswersByBytes<QByteArray>>();
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
-        return [&, answers](const QByteArray &bytes, const QString &path) {
-            return answers->Recall(bytes, [&] {
-                if (!std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
-                    && !TE::Encoding::IsIso2022Jp(bytes)) {
-                    const TE::Encoding::EUtf8 reading = TE::Encoding::ReadAsUtf8(bytes);
-                    if (reading == TE::Encoding::EUtf8::Ascii
-                        || (reading == TE::Encoding::EUtf8::Valid && bytes.size() > 1))
-                        return QByteArrayLiteral("UTF-8");
-                }
-                makeService();
-                TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
-                return found ? found->GetName().toLatin1() : QByteArray();
-            });
+        return [&](const QByteArray &bytes, const QString &path) {
+            if (!std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
+                && !TE::Encoding::IsIso2022Jp(bytes)) {
+                const TE::Encoding::EUtf8 reading = TE::Encoding::ReadAsUtf8(bytes);
+                if (reading == TE::Encoding::EUtf8::Ascii
+                    || (reading == TE::Encoding::EUtf8::Valid && bytes.size() > 1))
+                    return QByteArrayLiteral("UTF-8");
+            }
+            makeService();
+            TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
+            return found ? found->GetName().toLatin1() : QByteArray();
         };
     });
     // What the detector can name, for a text beyond ASCII: its files that hold the text in

@@ -573,12 +573,8 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
         }
     }
     IEnc *preferred = GetDefaultEncoding();
-    // A detector serves one search: the copies of a file in it are read once.
-    auto answers = std::make_shared<CAnswersByBytes<IEnc *>>();
-    return [remembered = std::move(remembered),
-            recentFiles = std::move(recentFiles),
-            preferred,
-            answers](const QByteArray &data, const std::wstring &path) -> IEnc * {
+    return [remembered = std::move(remembered), recentFiles = std::move(recentFiles), preferred](
+               const QByteArray &data, const std::wstring &path) -> IEnc * {
         const std::wstring key = NormalPath(path);
         // As GetFileEncoding: a byte-order mark says more than a recent-files record.
         if (!StartsWithByteOrderMark(data)) {
@@ -587,9 +583,8 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
                 return recorded->second;
         }
         const auto known = remembered.find(key);
-        if (known != remembered.end())
-            return Detect(data, known->second, preferred, nullptr);
-        return answers->Recall(data, [&] { return Detect(data, nullptr, preferred, nullptr); });
+        return Detect(
+            data, known == remembered.end() ? nullptr : known->second, preferred, nullptr);
     };
 }
 

@@ -5,10 +5,6 @@
 
 #include <QByteArray>
 
-#include <mutex>
-#include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 class QTextCodec;
@@ -97,46 +93,6 @@ constexpr int kDetectorCheck = 4 * 1024;
 constexpr int kDetectorProbe = 64 * 1024;
 constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
-
-// What a detection answered for bytes, kept for the files of one search: the copies of a
-// file (a project's branches and tags side by side, the same library in several places) are
-// read once. It keeps the bytes it answered, kAnswersKept at most, and is called from several
-// threads at once.
-template<class Answer> class CAnswersByBytes
-{
-public:
-    static constexpr qint64 kAnswersKept = 16 << 20;
-
-    // The answer kept for the same bytes, else compute's, kept.
-    template<class Compute> Answer Recall(const QByteArray &bytes, Compute compute)
-    {
-        const size_t hash = std::hash<std::string_view>{}(
-            std::string_view(bytes.constData(), size_t(bytes.size())));
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            const auto range = m_answers.equal_range(hash);
-            for (auto known = range.first; known != range.second; ++known) {
-                if (known->second.first == bytes)
-                    return known->second.second;
-            }
-        }
-        const Answer answer = compute();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_kept + bytes.size() <= kAnswersKept) {
-            // A copy: the bytes may be a view of the caller's buffer.
-            m_answers.emplace(hash,
-                              std::make_pair(QByteArray(bytes.constData(), bytes.size()), answer));
-            m_kept += bytes.size();
-        }
-        return answer;
-    }
-
-private:
-    std::mutex m_mutex;
-    // By a hash of the bytes: the bytes and their answer.
-    std::unordered_multimap<size_t, std::pair<QByteArray, Answer>> m_answers;
-    qint64 m_kept = 0;
-};
 
 // Every name GuessCharsetName gives bytes without a byte-order mark, zero bytes or escape
 // sequences (ESC, "~{"), which are all that the detector's ISO-2022 forms, HZ and Unicode

@@ -371,13 +371,6 @@ void tst_encoding::detect()
     m_nAsked = 0;
     QCOMPARE(detector(bytes, kPath), unasked);
     QCOMPARE(m_nAsked, 0);
-    // A copy of the bytes elsewhere is told once and keeps its answer; the file's remembered
-    // encoding still comes first.
-    const std::wstring elsewhere = L"/elsewhere/copy.php";
-    IEnc *copy = m_pEncoding->MakeFileEncodingDetector()(bytes, elsewhere);
-    QCOMPARE(detector(bytes, elsewhere), copy);
-    QCOMPARE(detector(QByteArray(bytes.constData(), bytes.size()), elsewhere), copy);
-    QCOMPARE(detector(bytes, kPath), unasked);
     // The detector's guess is preselected, not the locale's code page.
     if (asked)
         QVERIFY2(!m_sPreselected.isEmpty() && m_sPreselected != preferred, qPrintable(m_sPreselected));
