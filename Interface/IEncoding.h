@@ -74,6 +74,10 @@ using EncodingChooser = std::function<int(const IEnc::StringBuffer &bytes, IEnc 
 // The encoding of a file's bytes read from path.
 using FileEncodingDetector = std::function<IEnc *(const QByteArray &bytes, const std::wstring &path)>;
 
+// The names of the encodings a file encoding detector can give bytes without a byte-order
+// mark, zero bytes or escape sequences (ESC, "~{").
+using FileEncodingNames = std::function<std::vector<QByteArray>()>;
+
 class IEncoding
 {
 public:
@@ -100,6 +104,9 @@ public:
     // default encoding, the remembered encodings and the recent files' encodings are
     // taken as they are when it is made, on the thread that makes it.
     virtual FileEncodingDetector MakeFileEncodingDetector() = 0;
+    // The names a detector made now can give (taken as it takes what it reads); the list is
+    // made when the function is called, on any thread. Null when they are not known.
+    virtual FileEncodingNames MakeFileEncodingNames() { return nullptr; }
 
     // The per-file memory of encodings that bytes cannot show (last 500 files).
     virtual void SetFileEncoding(const std::wstring &path, int mib) = 0;

@@ -178,6 +178,12 @@ int main(int argc, char **argv)
     std::unique_ptr<TE::Encoding::CEncoding> encodings;
     TE::Encoding::FileEncodingDetector detect;
     std::once_flag made;
+    const auto makeService = [&] {
+        std::call_once(made, [&] {
+            encodings = std::make_unique<TE::Encoding::CEncoding>();
+            detect = encodings->MakeFileEncodingDetector();
+        });
+    };
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
         return [&](const QByteArray &bytes, const QString &path) {
             if (!std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size()))
@@ -187,12 +193,17 @@ int main(int argc, char **argv)
                     || (reading == TE::Encoding::EUtf8::Valid && bytes.size() > 1))
                     return QByteArrayLiteral("UTF-8");
             }
-            std::call_once(made, [&] {
-                encodings = std::make_unique<TE::Encoding::CEncoding>();
-                detect = encodings->MakeFileEncodingDetector();
-            });
+            makeService();
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
+        };
+    });
+    // What the detector can name, for a text beyond ASCII: its files that hold the text in
+    // none of those encodings are not told.
+    finder.SetEncodingNames([&]() -> FileEncodingNames {
+        return [&]() {
+            makeService();
+            return encodings->MakeFileEncodingNames()();
         };
     });
     finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);

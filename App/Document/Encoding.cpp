@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace TE {
 namespace Encoding {
@@ -584,6 +585,50 @@ FileEncodingDetector CEncoding::MakeFileEncodingDetector()
         const auto known = remembered.find(key);
         return Detect(
             data, known == remembered.end() ? nullptr : known->second, preferred, nullptr);
+    };
+}
+
+FileEncodingNames CEncoding::MakeFileEncodingNames()
+{
+    // What Detect can give bytes without a mark, zero bytes or escapes that are not valid
+    // UTF-8: a remembered or recorded encoding, the default, UTF-8 for a damaged UTF-8 text,
+    // the detector's answers, ISO-8859-1.
+    std::vector<QByteArray> taken;
+    const auto take = [&taken](IEnc *encoding) {
+        if (encoding)
+            taken.push_back(encoding->GetName().toLatin1());
+    };
+    std::set<int> mibs;
+    for (const auto &file : m_files)
+        mibs.insert(file.second);
+    for (const int mib : mibs)
+        take(FindByMib(mib));
+    mibs.clear();
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (TE::SDK::IRecentFilesManager *recent
+        = registry ? registry->GetRecentFilesManager() : nullptr) {
+        for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles())
+            mibs.insert(info.nEncoding);
+    }
+    for (const int mib : mibs)
+        take(FindEntry(mib));
+    // The default is given such bytes unless it is a Unicode form.
+    IEnc *preferred = GetDefaultEncoding();
+    if (preferred && !preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
+        take(preferred);
+    return [taken = std::move(taken)] {
+        std::vector<QByteArray> names = taken;
+        const auto add = [&names](IEnc *encoding) {
+            if (encoding)
+                names.push_back(encoding->GetName().toLatin1());
+        };
+        add(EntryNamed(QStringLiteral("UTF-8")));
+        add(FindEntry(4));
+        for (const QByteArray &charset : GuessedCharsetNames())
+            add(EntryOfCharset(charset));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
     };
 }
 

@@ -75,6 +75,7 @@ public:
     std::wstring GetDefaultLineBreak() override;
     IEnc *GetFileEncoding(const QString &path) override;
     FileEncodingDetector MakeFileEncodingDetector() override;
+    FileEncodingNames MakeFileEncodingNames() override;
     void SetFileEncoding(const std::wstring &path, int mib) override;
     IEnc *LookUpFileEncoding(const std::wstring &path) override;
     void OnDocumentNamed(const std::wstring &title, IEnc *encoding) override;

@@ -243,9 +243,12 @@ EUtf8 ReadAsUtf8(const QByteArray &bytes)
     int slice = kFirstSlice;
     for (int at = 0; at < bytes.size(); at += slice, slice = std::min(slice * 2, kSlice)) {
         const int length = std::min(slice, bytes.size() - at);
-        const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
-        beyondAscii
-            += std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        // ASCII with no sequence cut before it reads as itself: nothing beyond ASCII, no fault.
+        if (state.remainingChars != 0 || !IsAscii(bytes.constData() + at, length)) {
+            const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
+            beyondAscii += std::count_if(
+                text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        }
         if (state.invalidChars == 0)
             continue;
         // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too; what
@@ -565,6 +568,22 @@ QByteArray GuessCharsetName(const QByteArray &bytes)
             name = "ISO-8859-1";
     }
     return name;
+}
+
+const std::vector<QByteArray> &GuessedCharsetNames()
+{
+    // The detector's single-byte code pages and multi-byte forms, its answers for ASCII and
+    // for ASCII with no-break spaces, and the Western European names narrowed above.
+    static const std::vector<QByteArray> names{
+        "ASCII",        "BIG5",         "EUC-JP",       "EUC-KR",       "EUC-TW",
+        "GB18030",      "IBM852",       "IBM855",       "IBM866",       "ISO-8859-1",
+        "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",   "ISO-8859-6",
+        "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",   "ISO-8859-10",  "ISO-8859-11",
+        "ISO-8859-13",  "ISO-8859-15",  "ISO-8859-16",  "KOI8-R",       "MAC-CENTRALEUROPE",
+        "MAC-CYRILLIC", "SHIFT_JIS",    "TIS-620",      "UHC",          "UTF-8",
+        "VISCII",       "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1253",
+        "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258"};
+    return names;
 }
 
 } // namespace Encoding

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 class QTextCodec;
 
 namespace TE {
@@ -91,6 +93,11 @@ constexpr int kDetectorCheck = 4 * 1024;
 constexpr int kDetectorProbe = 64 * 1024;
 constexpr int kDetectorSample = 1024 * 1024;
 QByteArray GuessCharsetName(const QByteArray &bytes);
+
+// Every name GuessCharsetName gives bytes without a byte-order mark, zero bytes or escape
+// sequences (ESC, "~{"), which are all that the detector's ISO-2022 forms, HZ and Unicode
+// forms but UTF-8 are told by.
+const std::vector<QByteArray> &GuessedCharsetNames();
 
 // The codec of a name, as QTextCodec::codecForName gives it; null for an empty or unknown
 // name. That lookup goes through every codec's aliases under a lock that all threads

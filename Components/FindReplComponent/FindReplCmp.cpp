@@ -320,6 +320,12 @@ void CFindReplCmp::InitComponent(IApplication *app)
             return found ? found->GetName().toLatin1() : QByteArray();
         };
     });
+    // A text beyond ASCII is searched in the bytes it takes in each encoding the detector can
+    // name: a file that holds none of them is not told.
+    m_finder.SetEncodingNames([app]() -> TE::Find::FileEncodingNames {
+        TE::Encoding::IEncoding *encodings = app->GetEncoding();
+        return encodings ? encodings->MakeFileEncodingNames() : nullptr;
+    });
     // Files of a folder search are read and searched on several helpers; the listing
     // keeps the order of the walk.
     m_finder.SetReadAhead(static_cast<int>(std::thread::hardware_concurrency()));

@@ -177,12 +177,261 @@ struct STrimLarge
     }
 };
 
+// out[i] = fold[p[i]].
+void FoldBytes(const unsigned char *__restrict p,
+               size_t n,
+               const uint8_t *__restrict fold,
+               unsigned char *__restrict out)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        out[i] = fold[p[i]];
+        out[i + 1] = fold[p[i + 1]];
+        out[i + 2] = fold[p[i + 2]];
+        out[i + 3] = fold[p[i + 3]];
+    }
+    for (; i < n; ++i)
+        out[i] = fold[p[i]];
+}
+
+// Whether fold takes each ASCII letter to its capital, every other ASCII byte to itself and
+// every byte above 0x7F to a byte above 0x7F.
+bool FoldsAsciiToCapitals(const uint8_t *fold)
+{
+    for (int b = 0; b < 0x100; ++b) {
+        const bool lower = b >= 'a' && b <= 'z';
+        if (b < 0x80 ? fold[b] != (lower ? b - 0x20 : b) : fold[b] < 0x80)
+            return false;
+    }
+    return true;
+}
+
+// ASCII letters of [p, p + n) as capitals into out, every other byte as it is.
+void CapitalizeAscii(const unsigned char *p, size_t n, unsigned char *out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes above 0x7F are below 'a' as signed bytes.
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<unsigned char>(p[i] >= 'a' && p[i] <= 'z' ? p[i] - 0x20 : p[i]);
+}
+
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
     return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
 }
 
+// The multi-byte forms whose characters are one to four bytes told by the bytes themselves
+// (no shift states), and the long forms among them.
+enum class EMultiByte { None, Pairs, EucJp, Gb18030 };
+EMultiByte MultiByteOf(QTextCodec *codec)
+{
+    const QByteArray name = codec->name().toUpper();
+    if (!IsMultiByteForm(name))
+        return EMultiByte::None;
+    if (name == "EUC-JP")
+        return EMultiByte::EucJp;
+    return name == "GB18030" ? EMultiByte::Gb18030 : EMultiByte::Pairs;
+}
+
+// Adds to byChar (one list per unit of text) each form of n bytes in joined (one after
+// another) that codec reads, followed by a line break, as that unit alone; false when a form
+// reads as more than one character with one of text's among them, unless those are what its
+// bytes read as one by one (alone holds what each byte reads as, once the forms of one byte
+// are taken).
+bool TakeForms(QTextCodec *codec,
+               const QByteArray &joined,
+               int n,
+               const FindString &text,
+               std::vector<QString> &alone,
+               std::vector<std::vector<std::string>> &byChar)
+{
+    QByteArray lines;
+    lines.reserve(joined.size() / n * (n + 1));
+    for (int at = 0; at < joined.size(); at += n) {
+        lines.append(joined.constData() + at, n);
+        lines.append('\n');
+    }
+    const QString decoded = codec->toUnicode(lines);
+    const int count = joined.size() / n;
+    std::vector<bool> inText(0x10000);
+    for (const wchar_t unit : text)
+        inText[static_cast<unsigned>(unit)] = true;
+    // Line breaks are never part of a character in these forms; else each is read alone.
+    const bool kept = decoded.count(QLatin1Char('\n')) == count;
+    int from = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *form = joined.constData() + i * n;
+        QString read;
+        QStringRef part;
+        if (kept) {
+            const int to = decoded.indexOf(QLatin1Char('\n'), from);
+            part = QStringRef(&decoded, from, to - from);
+            from = to + 1;
+        } else {
+            read = codec->toUnicode(QByteArray(form, n) + '\n');
+            if (!read.endsWith(QLatin1Char('\n')))
+                return false;
+            part = QStringRef(&read, 0, read.size() - 1);
+        }
+        if (n == 1)
+            alone[static_cast<unsigned char>(form[0])] = part.toString();
+        if (std::none_of(part.begin(), part.end(), [&](QChar c) { return inText[c.unicode()]; }))
+            continue;
+        bool apart = false;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const QChar unit(static_cast<ushort>(text[k]));
+            if (apart || !part.contains(unit))
+                continue;
+            if (part.size() == 1) {
+                byChar[k].emplace_back(form, static_cast<size_t>(n));
+                continue;
+            }
+            QString bytes;
+            for (int b = 0; b < n; ++b)
+                bytes += alone[static_cast<unsigned char>(form[b])];
+            if (n == 1 || part != bytes)
+                return false;
+            apart = true;
+        }
+    }
+    return true;
+}
+
+// The forms of text in codec, added to forms; false when they cannot be told.
+bool AddForms(const FindString &text, QTextCodec *codec, std::vector<std::string> &forms)
+{
+    if (codec->mibEnum() == 106) {
+        forms.push_back(ToUtf8(text));
+        return true;
+    }
+    for (const wchar_t unit : text) {
+        if (static_cast<unsigned>(unit) > 0xFFFF || QChar::isSurrogate(static_cast<uint>(unit)))
+            return false;
+    }
+    std::vector<std::vector<std::string>> byChar(text.size());
+    std::vector<QString> alone(256);
+    QByteArray joined;
+    for (int b = 1; b < 256; ++b)
+        joined.append(static_cast<char>(b));
+    // A code page read a byte at a time gives each byte the same character alone as among
+    // the others.
+    const QString whole = codec->toUnicode(joined);
+    bool singleByte = whole.size() == joined.size();
+    for (int b = 1; b < 256 && singleByte; ++b) {
+        const QString one = codec->toUnicode(joined.constData() + b - 1, 1);
+        singleByte = one.size() == 1 && one[0] == whole[b - 1];
+    }
+    const EMultiByte multi = singleByte ? EMultiByte::None : MultiByteOf(codec);
+    if (!singleByte && multi == EMultiByte::None)
+        return false;
+    if (!TakeForms(codec, joined, 1, text, alone, byChar))
+        return false;
+    if (multi != EMultiByte::None) {
+        QByteArray pairs;
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            for (int trail = 1; trail < 0x100; ++trail) {
+                if (trail == '\n' || trail == '\r')
+                    continue;
+                pairs.append(static_cast<char>(lead));
+                pairs.append(static_cast<char>(trail));
+            }
+        }
+        if (!TakeForms(codec, pairs, 2, text, alone, byChar))
+            return false;
+        QByteArray longer;
+        if (multi == EMultiByte::EucJp) {
+            for (int b2 = 0xA1; b2 <= 0xFE; ++b2)
+                longer += EucJpThreeByteForms(b2);
+            if (!TakeForms(codec, longer, 3, text, alone, byChar))
+                return false;
+        } else if (multi == EMultiByte::Gb18030) {
+            // The basic plane's four-byte forms (all below 0x85); those from 0x90 are of the
+            // planes above.
+            for (int b1 = 0x81; b1 <= 0x84; ++b1) {
+                for (int b2 = 0x30; b2 <= 0x39; ++b2)
+                    longer += Gb18030FourByteForms(b1, b2);
+            }
+            if (!TakeForms(codec, longer, 4, text, alone, byChar))
+                return false;
+        }
+    }
+    // Every way of writing the text, when there are few.
+    std::vector<std::string> ways{std::string()};
+    for (const std::vector<std::string> &options : byChar) {
+        if (options.empty())
+            return true; // in no text of this codec
+        if (ways.size() * options.size() > 64)
+            return false;
+        std::vector<std::string> longerWays;
+        for (const std::string &way : ways) {
+            for (const std::string &option : options)
+                longerWays.push_back(way + option);
+        }
+        ways = std::move(longerWays);
+    }
+    forms.insert(forms.end(), ways.begin(), ways.end());
+    return true;
+}
+
 } // namespace
+
+CNeedleForms::CNeedleForms(const FindString &text, std::function<std::vector<QByteArray>()> names)
+{
+    m_forms
+        = std::async(std::launch::async, [text, names] {
+              static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+              std::vector<QTextCodec *> codecs{cp1252};
+              for (const QByteArray &name : names()) {
+                  QTextCodec *codec = TE::Encoding::CodecNamed(name);
+                  codecs.push_back(codec ? codec : cp1252);
+              }
+              std::sort(codecs.begin(), codecs.end());
+              codecs.erase(std::unique(codecs.begin(), codecs.end()), codecs.end());
+              SForms made;
+              if (!cp1252)
+                  return made;
+              // Each codec on a thread of its own.
+              std::vector<std::future<SForms>> parts;
+              for (QTextCodec *codec : codecs) {
+                  parts.push_back(std::async(std::launch::async, [&text, codec] {
+                      SForms part;
+                      part.known = AddForms(text, codec, part.forms);
+                      return part;
+                  }));
+              }
+              made.known = true;
+              for (std::future<SForms> &part : parts) {
+                  SForms got = part.get();
+                  made.known = made.known && got.known;
+                  made.forms.insert(made.forms.end(), got.forms.begin(), got.forms.end());
+              }
+              std::sort(made.forms.begin(), made.forms.end());
+              made.forms.erase(std::unique(made.forms.begin(), made.forms.end()), made.forms.end());
+              return made;
+          }).share();
+}
+
+bool CNeedleForms::MayHold(const unsigned char *begin, const unsigned char *end) const
+{
+    const SForms &made = m_forms.get();
+    const size_t size = static_cast<size_t>(end - begin);
+    if (!made.known || std::memchr(begin, 0x1B, size) || memmem(begin, size, "~{", 2))
+        return true;
+    return std::any_of(made.forms.begin(), made.forms.end(), [&](const std::string &form) {
+        return FindNeedle(begin, end, form) != nullptr;
+    });
+}
 
 SByteCounts CountBytes(const unsigned char *begin, const unsigned char *end, bool withCR)
 {
@@ -410,6 +659,9 @@ EByteSearch SearchFileBytes(const QString &name,
             utf8 = 1;
         } else {
             utf8 = 0;
+            // The detector is not asked where no encoding it can name holds the needle.
+            if (!bom && query.forms && !query.forms->MayHold(text, end))
+                return EByteSearch::Searched;
             const EPage taken = takePage();
             if (taken != EPage::Taken)
                 return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
@@ -425,14 +677,18 @@ EByteSearch SearchFileBytes(const QString &name,
         if (!latin)
             return EByteSearch::NeedsText;
         const size_t length = static_cast<size_t>(end - text);
-        auto foldWith = [&](const CByteCodePage *by) {
-            if (folded.size() < length)
-                folded.resize(length);
-            const uint8_t *fold = by->Fold();
-            for (size_t i = 0; i < length; ++i)
-                folded[i] = fold[text[i]];
-        };
-        foldWith(latin);
+        if (folded.size() < length)
+            folded.resize(length);
+        auto foldWith
+            = [&](const CByteCodePage *by) { FoldBytes(text, length, by->Fold(), folded.data()); };
+        // windows-1252 folds ASCII letters to their capitals and keeps every other byte below
+        // or above 0x80: for ASCII the fold is sixteen bytes at a time, and the run of ASCII
+        // below is told by it in any text.
+        static const bool latinFoldsAscii = FoldsAsciiToCapitals(latin->Fold());
+        if (latinFoldsAscii)
+            CapitalizeAscii(text, length, folded.data());
+        else
+            foldWith(latin);
         // Every hit holds the needle's printable ASCII as those bytes in either case, in every
         // encoding read here (no other character lowers to one of them but the Kelvin sign to
         // "k"): a file without the longest run of them has no hit, whatever its encoding.
@@ -473,7 +729,7 @@ EByteSearch SearchFileBytes(const QString &name,
             const EPage taken = takePage();
             if (taken != EPage::Taken)
                 return taken == EPage::Absent ? EByteSearch::Searched : EByteSearch::NeedsText;
-            if (page != latin)
+            if (page != latin || latinFoldsAscii)
                 foldWith(page);
         }
     }

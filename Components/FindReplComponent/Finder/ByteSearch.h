@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include <string>
@@ -59,6 +62,31 @@ EByteSearch SearchFileBytes(const QString &name,
                             const FileEncodingDetector &detect = FileEncodingDetector(),
                             long maxHits = -1);
 
+// The bytes a find text beyond ASCII takes in every encoding a run's detector can name for a
+// file without a byte-order mark, zero bytes or escape sequences (ESC, "~{"): a file that
+// holds none of them has no hit in whichever one the detector would name, so it need not be
+// asked. Made on threads of their own as the run starts (a multi-byte form's code page takes
+// milliseconds); the first file that needs them waits for them.
+class CNeedleForms
+{
+public:
+    // names: the codecs the detector can name (a name no codec has reads as windows-1252).
+    CNeedleForms(const FindString &text, std::function<std::vector<QByteArray>()> names);
+    // False only when the bytes (no byte-order mark, no zero byte, no ESC) hold no form of the
+    // text in any of those encodings, and no "~{".
+    bool MayHold(const unsigned char *begin, const unsigned char *end) const;
+
+private:
+    struct SForms
+    {
+        // False when a form could not be told (a codec that is not read a byte or a code
+        // page's character at a time, a character of two forms): every file may hold it.
+        bool known = false;
+        std::vector<std::string> forms;
+    };
+    std::shared_future<SForms> m_forms;
+};
+
 // What a search of the bytes looks for: the find text's bytes, or a regular expression
 // (with the find flags it is compiled with) that runs over the characters of ASCII, valid
 // UTF-8 and single-byte code page files without "\r"; other files give NeedsText.
@@ -76,6 +104,8 @@ struct SByteQuery
     int flags = 0;
     // The ASCII text every match of pattern begins with, when one is known.
     std::string prefix;
+    // For a needle beyond ASCII with case: its forms in the encodings the detector can name.
+    std::shared_ptr<const CNeedleForms> forms;
     bool IsRegex() const { return !pattern.empty(); }
 };
 // With detected, the name detect gave the file when it was asked (a file that still needs

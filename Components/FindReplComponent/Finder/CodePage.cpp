@@ -106,6 +106,36 @@ void UnitsOfMany(QTextCodec *codec,
 
 } // namespace
 
+bool IsMultiByteForm(const QByteArray &name)
+{
+    return FamilyOf(name) == EFamily::MultiByte;
+}
+
+QByteArray Gb18030FourByteForms(int first, int second)
+{
+    QByteArray forms;
+    for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
+        for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+            const char form[4] = {static_cast<char>(first),
+                                  static_cast<char>(second),
+                                  static_cast<char>(b3),
+                                  static_cast<char>(b4)};
+            forms.append(form, 4);
+        }
+    }
+    return forms;
+}
+
+QByteArray EucJpThreeByteForms(int second)
+{
+    QByteArray forms;
+    for (int b3 = 0xA1; b3 <= 0xFE; ++b3) {
+        const char form[3] = {'\x8F', static_cast<char>(second), static_cast<char>(b3)};
+        forms.append(form, 3);
+    }
+    return forms;
+}
+
 CByteCodePage::CByteCodePage(QTextCodec *codec)
     : m_pCodec(codec)
 {}
@@ -114,17 +144,30 @@ const CByteCodePage *CByteCodePage::Of(QTextCodec *codec)
 {
     if (!codec)
         return nullptr;
+    // The guard covers the lookup alone: a multi-byte form takes milliseconds to build, and
+    // threads that need other code pages build theirs meanwhile.
+    struct SSlot
+    {
+        std::once_flag built;
+        std::unique_ptr<CByteCodePage> page;
+    };
     static std::mutex guard;
-    static std::map<QTextCodec *, std::unique_ptr<CByteCodePage>> pages;
-    std::lock_guard<std::mutex> lock(guard);
-    auto found = pages.find(codec);
-    if (found != pages.end())
-        return found->second.get();
-    std::unique_ptr<CByteCodePage> page(new CByteCodePage(codec));
-    const EFamily family = FamilyOf(codec->name());
-    if (family == EFamily::None || !page->Build(family == EFamily::MultiByte))
-        page.reset();
-    return (pages[codec] = std::move(page)).get();
+    static std::map<QTextCodec *, std::unique_ptr<SSlot>> pages;
+    SSlot *slot = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        std::unique_ptr<SSlot> &entry = pages[codec];
+        if (!entry)
+            entry = std::make_unique<SSlot>();
+        slot = entry.get();
+    }
+    std::call_once(slot->built, [slot, codec] {
+        std::unique_ptr<CByteCodePage> page(new CByteCodePage(codec));
+        const EFamily family = FamilyOf(codec->name());
+        if (family != EFamily::None && page->Build(family == EFamily::MultiByte))
+            slot->page = std::move(page);
+    });
+    return slot->page.get();
 }
 
 bool CByteCodePage::Build(bool multiByte)
@@ -208,17 +251,7 @@ bool CByteCodePage::Build(bool multiByte)
         m_longUnits.assign(4 * 10 * 126 * 10, 0);
         for (int b1 = 0x81; b1 <= 0x84; ++b1) {
             for (int b2 = 0x30; b2 <= 0x39; ++b2) {
-                QByteArray forms;
-                for (int b3 = 0x81; b3 <= 0xFE; ++b3) {
-                    for (int b4 = 0x30; b4 <= 0x39; ++b4) {
-                        const char form[4] = {static_cast<char>(b1),
-                                              static_cast<char>(b2),
-                                              static_cast<char>(b3),
-                                              static_cast<char>(b4)};
-                        forms.append(form, 4);
-                    }
-                }
-                UnitsOfMany(m_pCodec, forms, 4, units, firsts);
+                UnitsOfMany(m_pCodec, Gb18030FourByteForms(b1, b2), 4, units, firsts);
                 const size_t base
                     = static_cast<size_t>(((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 * 10);
                 for (size_t i = 0; i < units.size(); ++i) {
@@ -235,12 +268,7 @@ bool CByteCodePage::Build(bool multiByte)
     } else if (m_long == ELong::ThreeBytes) {
         m_longUnits.assign(65536, 0);
         for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
-            QByteArray forms;
-            for (int b3 = 0xA1; b3 <= 0xFE; ++b3) {
-                const char form[3] = {'\x8F', static_cast<char>(b2), static_cast<char>(b3)};
-                forms.append(form, 3);
-            }
-            UnitsOfMany(m_pCodec, forms, 3, units, firsts);
+            UnitsOfMany(m_pCodec, EucJpThreeByteForms(b2), 3, units, firsts);
             for (size_t i = 0; i < units.size(); ++i) {
                 if (units[i] == 1) {
                     m_longUnits[static_cast<size_t>(b2 << 8 | static_cast<int>(0xA1 + i))] = 1;

@@ -7,6 +7,8 @@
 
 #include "Search.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,15 @@ inline const unsigned char *SkipAscii(const unsigned char *p, const unsigned cha
 #endif
     return p;
 }
+
+// Whether the codec of that name is one of the multi-byte forms read here (Shift_JIS, EUC-KR,
+// EUC-JP, GB18030, GBK, Big5, windows-949...).
+bool IsMultiByteForm(const QByteArray &name);
+// GB18030's four-byte forms that start with first and second (0x81..0x84 and 0x30..0x39: the
+// basic plane's), one after another.
+QByteArray Gb18030FourByteForms(int first, int second);
+// EUC-JP's three-byte forms 0x8F, second (0xA1..0xFE), 0xA1..0xFE, one after another.
+QByteArray EucJpThreeByteForms(int second);
 
 class CByteCodePage
 {

@@ -52,6 +52,9 @@ class CFindData;
 // tells it when it opens the file: a text codec's name, or empty to leave it to the engine's
 // own rule. The helpers of a find-all run call it at the same time.
 using FileEncodingDetector = std::function<QByteArray(const QByteArray &bytes, const QString &path)>;
+// The names of the codecs a run's detector can give a file without a byte-order mark, zero
+// bytes or escape sequences (ESC, "~{"). Called on a worker thread.
+using FileEncodingNames = std::function<std::vector<QByteArray>()>;
 
 // The open documents as the engine sees them. Texts are taken on the user-interface
 // thread; the worker only reads the copies.

@@ -96,6 +96,8 @@ struct CFinder::SRequest
     CMainFileList names;
     // Copies of the open documents' texts and of the selection, taken before the worker starts.
     CClosedBufferStorageForThread storage;
+    // The names the run's detector can give (null: not known).
+    FileEncodingNames encodingNames;
 };
 
 namespace {
@@ -449,6 +451,8 @@ bool CFinder::StartFindAll()
     const QString selectionTitle = selection.name;
     request->storage.Init(std::move(openTexts), std::move(selection),
                           m_makeDetector ? m_makeDetector() : FileEncodingDetector());
+    if (m_makeDetector && m_makeNames)
+        request->encodingNames = m_makeNames();
     // The worker searches forwards.
     m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
     m_output.Clear();
@@ -508,6 +512,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         query.needle = ToUtf8(findText);
         query.caseless = (flags & FF_MATCH_CASE) == 0;
         query.wholeWord = (flags & FF_WHOLE_WORD) != 0;
+        // Characters beyond ASCII have other bytes in other encodings.
+        const bool wide = std::any_of(query.needle.begin(), query.needle.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F;
+        });
+        if (wide && !query.caseless && request->encodingNames
+            && request->storage.DetectsEncodings())
+            query.forms = std::make_shared<CNeedleForms>(findText, request->encodingNames);
     }
     // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
     // decoded text, its case and whole-word options included.

@@ -53,6 +53,13 @@ public:
         m_makeDetector = makeDetector;
         m_plain.SetEncodingDetector(std::move(makeDetector));
     }
+    // Makes, with the detector and on the same thread, the list of the names it can give
+    // (see FileEncodingNames): a search for a text beyond ASCII with case then asks it only
+    // of the files that hold the text's bytes in one of those encodings.
+    void SetEncodingNames(std::function<FileEncodingNames()> makeNames)
+    {
+        m_makeNames = std::move(makeNames);
+    }
     // The storage find and replace next and previous walk.
     CBufferStorage &GetPlainStorage() { return m_plain; }
 
@@ -90,6 +97,7 @@ private:
     CFindOutputMgr m_output;
     IOpenDocuments *m_pDocuments = nullptr;
     std::function<FileEncodingDetector()> m_makeDetector;
+    std::function<FileEncodingNames()> m_makeNames;
     CBufferStorage m_plain;
 
     mutable std::mutex m_mutex;

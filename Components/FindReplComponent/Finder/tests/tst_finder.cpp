@@ -148,6 +148,9 @@ private slots:
     void closedFilesInDetectedEncodings();
     void longFilesOfOtherEncodingsInOneRun_data();
     void longFilesOfOtherEncodingsInOneRun();
+    void wideTextAskedOnlyOfFilesThatHoldIt_data();
+    void wideTextAskedOnlyOfFilesThatHoldIt();
+    void wideTextInARememberedEncoding();
     void replaceAllInTheSelection();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
@@ -1737,6 +1740,130 @@ void TestFinder::closedFilesInDetectedEncodings()
         QVERIFY(count > 0);
         QCOMPARE(ReadBytes(path), Iconv(replaced, encoding));
     }
+}
+
+void TestFinder::wideTextAskedOnlyOfFilesThatHoldIt_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("find");
+    const QString russian = QString::fromUtf8(
+        "<?php\n// Привет, мир! Это проверка поиска по файлам в другой кодировке.\n"
+        "echo 'Привет'; // ещё одно приветствие, снова Привет\n"
+        "// Последняя строка файла, написанная по-русски, без ошибок.\n");
+    const QString otherRussian = QString::fromUtf8(
+        "<?php\n// Пока, мир! Этот файл не содержит слова, которое ищут.\n"
+        "echo 'Пока'; // последняя строка этого файла, написанная по-русски\n");
+    // IBM866 has no code page of its own here: its files are decoded.
+    for (const char *encoding : {"CP1251", "KOI8-R", "IBM866", "ISO-8859-5", "UTF-8"})
+        QTest::newRow(encoding) << encoding << russian << otherRussian << QString::fromUtf8("Привет");
+    const QString japanese = QString::fromUtf8(
+        "<?php\n// 表示するテキストの検索のテストです。日本語の文章を書きます。\n"
+        "$name = '日本語の文字列を画面に表示します';\n"
+        "echo $name; // ソースの表示、もう一行の日本語の文章です。\n");
+    const QString otherJapanese = QString::fromUtf8(
+        "<?php\n// このファイルには探している言葉がありません。日本語の文章です。\n"
+        "echo '日本語の文字列'; // もう一行、日本語の文章を書いておきます。\n");
+    for (const char *encoding : {"SHIFT_JIS", "EUC-JP"})
+        QTest::newRow(encoding) << encoding << japanese << otherJapanese << QString::fromUtf8("表示");
+    const QString chinese = QString::fromUtf8(
+        "<?php\n// 这是一个中文的测试文件，用来检查搜索功能是否正确。\n"
+        "echo '中文搜索'; // 再写一行中文的说明文字，搜索应该找到它。\n");
+    const QString otherChinese = QString::fromUtf8(
+        "<?php\n// 这个文件里面没有要找的词，只有一些普通的中文说明。\n"
+        "echo '中文'; // 再写一行中文的说明文字。\n");
+    QTest::newRow("GB18030") << "GB18030" << chinese << otherChinese << QString::fromUtf8("搜索");
+    const QString traditional = QString::fromUtf8(
+        "<?php\n// 這是一個中文的測試檔案，用來檢查搜尋功能是否正確。\n"
+        "echo '中文搜尋'; // 再寫一行中文的說明文字，搜尋應該找到它。\n");
+    const QString otherTraditional = QString::fromUtf8(
+        "<?php\n// 這個檔案裡面沒有要找的詞，只有一些普通的中文說明。\n"
+        "echo '中文'; // 再寫一行中文的說明文字。\n");
+    QTest::newRow("Big5") << "BIG5" << traditional << otherTraditional << QString::fromUtf8("搜尋");
+    const QString korean = QString::fromUtf8(
+        "<?php\n// 이것은 한국어 검색 시험입니다. 파일의 내용을 검색합니다.\n"
+        "echo '검색'; // 한국어로 된 마지막 줄입니다.\n");
+    const QString otherKorean = QString::fromUtf8(
+        "<?php\n// 이 파일에는 찾는 낱말이 없습니다. 한국어 문장입니다.\n"
+        "echo '한국어'; // 한국어로 된 마지막 줄입니다.\n");
+    QTest::newRow("EUC-KR") << "EUC-KR" << korean << otherKorean << QString::fromUtf8("검색");
+}
+
+// A text beyond ASCII with case is looked for in the bytes it takes in every encoding the
+// detection can name: the files that hold it in none of them are not told, and the hits are
+// those of a run that tells every file.
+void TestFinder::wideTextAskedOnlyOfFilesThatHoldIt()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QFETCH(QString, other);
+    QFETCH(QString, find);
+
+    QTemporaryDir tmp;
+    const QByteArray bytes = Iconv(text, encoding);
+    QVERIFY2(!bytes.isEmpty(), "iconv makes the file");
+    WriteBytes(tmp.path() + "/a.php", bytes);
+    WriteBytes(tmp.path() + "/b.php", Iconv(other, encoding));
+    // The same bytes with one of the text's characters damaged: no hit in any encoding.
+    QByteArray damaged = bytes;
+    const QByteArray form = Iconv(find, encoding);
+    for (int at = damaged.indexOf(form); at >= 0; at = damaged.indexOf(form, at))
+        damaged[at + form.size() - 1] = '#';
+    WriteBytes(tmp.path() + "/c.php", damaged);
+
+    TE::Encoding::CEncoding encodings;
+    std::atomic<int> asked{0};
+    auto counted = [&]() -> FileEncodingDetector {
+        FileEncodingDetector detect = ProgramDetection(encodings)();
+        return [detect, &asked](const QByteArray &data, const QString &path) {
+            ++asked;
+            return detect(data, path);
+        };
+    };
+    CFinder everyFile;
+    everyFile.SetEncodingDetector(counted);
+    Request(everyFile, find, FF_MATCH_CASE, tmp.path(), "*.php");
+    const QStringList told = FindAll(everyFile);
+    const int askedOfEvery = asked.exchange(0);
+
+    CFinder finder;
+    finder.SetEncodingDetector(counted);
+    finder.SetEncodingNames([&] { return encodings.MakeFileEncodingNames(); });
+    Request(finder, find, FF_MATCH_CASE, tmp.path(), "*.php");
+    QCOMPARE(FindAll(finder), told);
+    const int hits = text.count(find);
+    QCOMPARE(told.last(),
+             QString("Total found: %1    Matching files: 1    Total files searched: 3").arg(hits));
+    QVERIFY(told.join('\n').contains(tmp.path() + "/a.php("));
+    // b.php and c.php are not asked about (valid UTF-8 is never told: of the UTF-8 row only
+    // c.php, damaged, is).
+    const int unasked = encoding == "UTF-8" ? 1 : 2;
+    QVERIFY(askedOfEvery > unasked);
+    QCOMPARE(asked.load(), askedOfEvery - unasked);
+}
+
+// A file the program remembers in an encoding the detector never names is searched in that
+// one: its bytes are among those looked for.
+void TestFinder::wideTextInARememberedEncoding()
+{
+    const QString text
+        = QString::fromUtf8("<?php\n// Привіт, світе! Це перевірка пошуку.\necho 'Привіт';\n");
+    const QByteArray bytes = Iconv(text, "KOI8-U");
+    QVERIFY2(!bytes.isEmpty(), "iconv makes the file");
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/u.php";
+    WriteBytes(path, bytes);
+    TE::Encoding::CEncoding encodings;
+    encodings.SetFileEncoding(path.toStdWString(), QTextCodec::codecForName("KOI8-U")->mibEnum());
+    CFinder finder;
+    finder.SetEncodingDetector(ProgramDetection(encodings));
+    finder.SetEncodingNames([&] { return encodings.MakeFileEncodingNames(); });
+    Request(finder, QString::fromUtf8("Привіт"), FF_MATCH_CASE, tmp.path(), "*.php");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines.mid(1, lines.size() - 2),
+             (QStringList{path + QString::fromUtf8("(2):// Привіт, світе! Це перевірка пошуку."),
+                          path + QString::fromUtf8("(3):echo 'Привіт';")}));
 }
 
 void TestFinder::longFilesOfOtherEncodingsInOneRun_data()
