@@ -3,9 +3,11 @@
 #include <QAbstractMessageHandler>
 #include <QBuffer>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlSerializer>
+#include <QXmlStreamReader>
 
 namespace TE {
 namespace XML {
@@ -26,8 +28,8 @@ protected:
                        const QUrl &identifier,
                        const QSourceLocation &sourceLocation) override
     {
-        qCDebug(lcXml) << identifier.toString() << sourceLocation.line()
-                       << sourceLocation.column() << description;
+        qCDebug(lcXml) << identifier.toString() << sourceLocation.line() << sourceLocation.column()
+                       << description;
     }
 };
 
@@ -56,10 +58,7 @@ CXmlError::CXmlError(const std::wstring &message, int line, const char *sourceFi
 
 CXmlError::~CXmlError() = default;
 
-CXmlQueryFile::CXmlQueryFile()
-{
-    m_query.setMessageHandler(QuietHandler());
-}
+CXmlQueryFile::CXmlQueryFile() = default;
 
 CXmlQueryFile::~CXmlQueryFile()
 {
@@ -77,11 +76,86 @@ void CXmlQueryFile::Open(const std::wstring &source, bool bOpenFile)
         setFileName(QString::fromStdWString(source));
         if (!open(QIODevice::ReadOnly))
             throw CXmlError(L"Cannot open xml file", __LINE__, kSourceFile);
-        m_query.setFocus(static_cast<QIODevice *>(this));
+        m_data = readAll();
+        m_bFile = true;
+        m_bFocusSet = false;
         return;
     }
     m_qsText = QString::fromStdWString(source);
-    m_query.setFocus(m_qsText);
+    m_bFile = false;
+    m_bFocusSet = false;
+}
+
+QXmlQuery &CXmlQueryFile::Query()
+{
+    if (!m_pQuery) {
+        m_pQuery = std::make_unique<QXmlQuery>();
+        m_pQuery->setMessageHandler(QuietHandler());
+    }
+    if (!m_bFocusSet) {
+        m_bFocusSet = true;
+        if (m_bFile) {
+            m_pData = std::make_unique<QBuffer>(&m_data);
+            m_pData->open(QIODevice::ReadOnly);
+            m_pQuery->setFocus(m_pData.get());
+        } else if (!m_qsText.isNull()) {
+            m_pQuery->setFocus(m_qsText);
+        }
+    }
+    return *m_pQuery;
+}
+
+bool CXmlQueryFile::GetAttributePath(std::vector<std::wstring> &values, const QString &query)
+{
+    // "/name/.../name/@name", names without prefixes, predicates or wildcards.
+    static const QRegularExpression kPath(
+        QStringLiteral("^(?:/[A-Za-z_][A-Za-z0-9_.-]*)+/@[A-Za-z_][A-Za-z0-9_.-]*$"));
+    if (!kPath.match(query).hasMatch())
+        return false;
+    const QStringList steps = query.mid(1).split(QLatin1Char('/'));
+    const QString attribute = steps.back().mid(1);
+    const int depth = steps.size() - 1;
+    QXmlStreamReader reader;
+    if (m_bFile) {
+        reader.addData(m_data);
+    } else if (!m_qsText.isNull()) {
+        reader.addData(m_qsText);
+    } else {
+        return false;
+    }
+    std::vector<std::wstring> found;
+    // How many of the open elements, from the document element down, follow the path.
+    int matched = 0;
+    int level = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (matched == level && level < depth && reader.namespaceUri().isEmpty()
+                && reader.name() == steps[level]) {
+                ++matched;
+                if (matched == depth) {
+                    for (const QXmlStreamAttribute &attr : reader.attributes()) {
+                        if (attr.namespaceUri().isEmpty() && attr.name() == attribute)
+                            found.push_back(attr.value().toString().toStdWString());
+                    }
+                }
+            }
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (matched == level)
+                --matched;
+            --level;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError())
+        values.insert(values.end(), found.begin(), found.end());
+    return true;
 }
 
 std::wstring CXmlQueryFile::GetValue(const std::wstring &query)
@@ -95,15 +169,15 @@ std::wstring CXmlQueryFile::Evaluate(const std::wstring &query, bool bString)
     if (bString)
         text += QStringLiteral("/string()");
     SetQuery(text);
-    if (!m_query.isValid())
+    if (!Query().isValid())
         return {};
     // QXmlQuery::evaluateTo(QString *) formats the output and adds a line feed of its
     // own at the end; serialising plainly keeps the trimming below on the value's own
     // line feeds.
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    QXmlSerializer serializer(m_query, &buffer);
-    if (!m_query.evaluateTo(&serializer))
+    QXmlSerializer serializer(Query(), &buffer);
+    if (!Query().evaluateTo(&serializer))
         return {};
     QString result = QString::fromUtf8(buffer.data());
     if (bString)
@@ -117,24 +191,28 @@ void CXmlQueryFile::GetValues(std::vector<std::wstring> &out,
 {
     // Collected apart so that an evaluation failing half-way appends nothing.
     std::vector<std::wstring> values;
+    if (bString && GetAttributePath(values, QString::fromStdWString(query))) {
+        out.insert(out.end(), values.begin(), values.end());
+        return;
+    }
     if (bString) {
         SetQuery(QString::fromStdWString(query) + QStringLiteral("/string()"));
-        if (!m_query.isValid())
+        if (!Query().isValid())
             return;
         QStringList list;
-        if (!m_query.evaluateTo(&list))
+        if (!Query().evaluateTo(&list))
             return;
         values.reserve(size_t(list.size()));
         for (const QString &value : qAsConst(list))
             values.push_back(value.toStdWString());
     } else {
         SetQuery(QString::fromStdWString(query));
-        if (!m_query.isValid())
+        if (!Query().isValid())
             return;
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
-        CTEXMLFormatter formatter(m_query, &buffer, &values);
-        if (!m_query.evaluateTo(&formatter))
+        CTEXMLFormatter formatter(Query(), &buffer, &values);
+        if (!Query().evaluateTo(&formatter))
             return;
     }
     out.insert(out.end(), values.begin(), values.end());
@@ -142,7 +220,7 @@ void CXmlQueryFile::GetValues(std::vector<std::wstring> &out,
 
 void CXmlQueryFile::SetQuery(const QString &query)
 {
-    m_query.setQuery(query, QUrl());
+    Query().setQuery(query, QUrl());
 }
 
 CTEXMLFormatter::CTEXMLFormatter(const QXmlQuery &query,

@@ -9,6 +9,7 @@
 #include <QXmlFormatter>
 #include <QXmlQuery>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     ~CXmlError() override;
 };
 
-// The QFile base is the focus when a file is queried; m_qsText when XML text is.
+// The bytes of the file last opened are the focus when a file is queried; m_qsText when
+// XML text is.
 class CXmlQueryFile : public QFile
 {
 public:
@@ -47,10 +49,24 @@ public:
     void GetValues(std::vector<std::wstring> &out, const std::wstring &query, bool bString);
 
 private:
+    // The query engine, made with the focus on first use: the simple paths read the XML
+    // without it.
+    QXmlQuery &Query();
     void SetQuery(const QString &query);
+    // A path of element names from the document element down and an attribute
+    // ("/root/keyword/@name"), read as the attributes' string values in document order
+    // with a stream reader. False when the path is not of that form or the document has
+    // a DTD (the query engine answers then); true with nothing appended when the
+    // document is malformed.
+    bool GetAttributePath(std::vector<std::wstring> &values, const QString &query);
 
     QString m_qsText;
-    QXmlQuery m_query;
+    // The file's bytes, read when it opens.
+    QByteArray m_data;
+    std::unique_ptr<QBuffer> m_pData;
+    bool m_bFile = false;
+    bool m_bFocusSet = false;
+    std::unique_ptr<QXmlQuery> m_pQuery;
 };
 
 // Cuts the serialised result into one trimmed string per outermost element. The buffer

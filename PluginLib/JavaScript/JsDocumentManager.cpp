@@ -36,12 +36,6 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
-    // The data waits until the window is up (a turn of the event loop after its first
-    // paint) or until a document takes the handlers that read it, whichever comes first.
-    if (!m_bDataLoaded && !m_traits.dataLoaders.empty()) {
-        m_pDeferral = std::make_unique<QObject>();
-        Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
-    }
     const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
     const bool framework = !m_traits.frameworkFolder.empty();
     if (!libraries && !framework)
@@ -195,6 +189,13 @@ void CJsDocumentManager::AttachToAllDocuments()
     if (m_traits.htmlLinterFlag)
         SetLinterFlag(1);
     m_bEnabled = true;
+    // Only a plug-in that is on reads its data: it waits until the window is up (a turn
+    // of the event loop after its first paint) or until a document takes the handlers
+    // that read it, whichever comes first.
+    if (!m_bDataLoaded && !m_pDeferral && !m_traits.dataLoaders.empty()) {
+        m_pDeferral = std::make_unique<QObject>();
+        Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
+    }
     for (const SyntaxParser::GRDocumentPtr &document : documents)
         AttachHandlers(document);
 }
