@@ -65,9 +65,12 @@ public:
     {
         m_connections.clear();
         m_pDeferral.reset();
+        m_pStartDeferral.reset();
     }
     // Runs the plug-in's data loaders once; later calls do nothing.
     void LoadData();
+    // Runs the loaders of the data read whatever the state, once.
+    void LoadStartData();
     bool IsDataLoaded() const { return m_bDataLoaded; }
 
     void OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document);
@@ -98,9 +101,11 @@ private:
     bool m_bEnabled = false;
     bool m_bFrameworkFound = false;
     bool m_bDataLoaded = false;
+    bool m_bStartDataLoaded = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
     // Context of the deferred load: gone with the manager, the timer goes with it.
     std::unique_ptr<QObject> m_pDeferral;
+    std::unique_ptr<QObject> m_pStartDeferral;
 };
 
 } // namespace PluginLib
