@@ -1095,6 +1095,55 @@ const CSemanticTree *CStructureModel::Semantic(const std::wstring &language)
 
 namespace {
 
+SSemanticItem
+Item(int kind, const std::wstring &name, const CTextPoint &start, const CTextPoint &end, int rank);
+bool IsIncludeAttribute(const std::wstring &tag, const std::wstring &attribute);
+
+} // namespace
+
+void CStructureModel::SemanticItems(const std::wstring &language,
+                                    int kind,
+                                    std::vector<SSemanticItem> &list)
+{
+    if (kind == STN_INCLUDE && m_semantic.find(language) == m_semantic.end()
+        && HasLanguage(language) && IsMarkup(language)) {
+        // The tree's include items, as BuildHtmlSemantic makes them, in its pre-order:
+        // tag order, an element's items before those of the tags inside it.
+        const SMarkup &markup = Markup(language);
+        std::vector<int> ranks(markup.tags.size(), 0);
+        for (size_t i = 0; i < markup.tags.size(); ++i) {
+            const STagRecord &tag = markup.tags[i];
+            const SElementInfo &info = markup.elements[i];
+            if (info.kind == STN_EMPTY || info.kind == STN_CLOSING_TAG)
+                continue;
+            const int rank = info.parent < 0 ? 1 : ranks[size_t(info.parent)] + 1;
+            ranks[i] = rank;
+            if (info.kind == STN_NON_OPENED_TAG)
+                continue;
+            const int inner = info.kind != STN_OPEN_TAG_NOTCOMPLETE ? rank + 2 : rank + 1;
+            for (const STagAttribute &attribute : tag.attributes) {
+                if (attribute.hasValue && IsIncludeAttribute(tag.name, attribute.name)
+                    && !attribute.value.empty())
+                    list.push_back(Item(STN_INCLUDE,
+                                        attribute.value,
+                                        attribute.valueStart,
+                                        attribute.valueEnd,
+                                        inner + 1));
+            }
+        }
+        return;
+    }
+    const CSemanticTree *tree = Semantic(language);
+    if (!tree)
+        return;
+    for (int i = tree->Next(tree->Root()); i != CSemanticTree::npos; i = tree->Next(i)) {
+        if ((*tree)[i].m_nKind == kind)
+            list.push_back((*tree)[i]);
+    }
+}
+
+namespace {
+
 SSemanticItem Item(int kind, const std::wstring &name, const CTextPoint &start, const CTextPoint &end, int rank)
 {
     SSemanticItem item;

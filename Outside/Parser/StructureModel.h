@@ -98,6 +98,10 @@ public:
     const CBracketTree *Brackets(const std::wstring &language);
     const CTagTree *Tags(const std::wstring &language);
     const CSemanticTree *Semantic(const std::wstring &language);
+    // The items of that kind in the semantic tree, in its order. The linked files
+    // (STN_INCLUDE) of a markup language are read from its tags without building the
+    // tree, which a document whose links are all that is asked never needs.
+    void SemanticItems(const std::wstring &language, int kind, std::vector<SSemanticItem> &list);
     const CRegionTree *Regions(const std::wstring &language);
     // The declarations of the language's code; null when it has no symbol tree.
     const CSymbolRecordTree *Symbols(const std::wstring &language);
