@@ -1105,8 +1105,11 @@ void CStructureModel::SemanticItems(const std::wstring &language,
                                     int kind,
                                     std::vector<SSemanticItem> &list)
 {
-    if (kind == STN_INCLUDE && m_semantic.find(language) == m_semantic.end()
-        && HasLanguage(language) && IsMarkup(language)) {
+    const bool unbuilt = m_semantic.find(language) == m_semantic.end();
+    // A markup tree holds the kinds from STN_TAG to STN_INCLUDE only (its root is no item).
+    if (unbuilt && IsMarkup(language) && (kind < STN_TAG || kind > STN_INCLUDE))
+        return;
+    if (kind == STN_INCLUDE && unbuilt && HasLanguage(language) && IsMarkup(language)) {
         // The tree's include items, as BuildHtmlSemantic makes them, in its pre-order:
         // tag order, an element's items before those of the tags inside it.
         const SMarkup &markup = Markup(language);

@@ -1,6 +1,7 @@
 // The linked files of a markup document (STN_INCLUDE items), which are read from its
 // tags while no semantic tree is built, are the items the built tree holds: the same
-// names, places, ranks and order, for written cases and for generated markup.
+// names, places, ranks and order, for written cases and for generated markup; kinds a
+// markup tree never holds are as empty before the tree is built as after.
 #include "Interface/IGRSemanticTree.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/GRDocument.h"
@@ -51,18 +52,28 @@ void Compare(const QString &text, const std::wstring &factory, const std::wstrin
     auto document = Parsed(text, factory);
     IGRSemanticTree *semantic = document->GetSemanticTree();
     QVERIFY(semantic);
-    std::vector<SSemanticItem> early;
-    semantic->GetLanguageItems(language, early, 0, STN_INCLUDE);
-    std::vector<SSemanticItem> earlyAll;
-    semantic->GetItems(earlyAll, 0, STN_INCLUDE);
+    // Kinds a markup tree never holds (the style sheets' among them), and the links.
+    // The last builds the tree.
+    const int kinds[]
+        = {STN_INCLUDE, STN_EMPTY, -1, CSS_SELECTOR, CSS_SELECTOR_TEXT, 99, STN_TAG_ATTR_VALUE};
+    std::vector<std::vector<SSemanticItem>> early;
+    for (int kind : kinds) {
+        early.emplace_back();
+        semantic->GetLanguageItems(language, early.back(), 0, kind);
+        early.emplace_back();
+        semantic->GetItems(early.back(), 0, kind);
+    }
     CSemanticTree tree;
     semantic->CopyLanguageTree(language, tree);
-    std::vector<SSemanticItem> built;
-    semantic->GetLanguageItems(language, built, 0, STN_INCLUDE);
-    std::vector<SSemanticItem> builtAll;
-    semantic->GetItems(builtAll, 0, STN_INCLUDE);
-    QCOMPARE(Described(early), Described(built));
-    QCOMPARE(Described(earlyAll), Described(builtAll));
+    size_t at = 0;
+    for (int kind : kinds) {
+        std::vector<SSemanticItem> built;
+        semantic->GetLanguageItems(language, built, 0, kind);
+        QCOMPARE(Described(early[at++]), Described(built));
+        std::vector<SSemanticItem> builtAll;
+        semantic->GetItems(builtAll, 0, kind);
+        QCOMPARE(Described(early[at++]), Described(builtAll));
+    }
 }
 
 } // namespace
@@ -110,6 +121,9 @@ void tst_IncludeItems::writtenCases_data()
                                   << QStringLiteral("XML") << QStringLiteral("XML") << -1;
     QTest::newRow("no markup") << QStringLiteral("<?php $a = '<link href=a.css>';") << php << html
                                << 0;
+    QTest::newRow("style sheet in the page")
+        << QStringLiteral("<style>.a, #b { color: red }</style><link href=a.css>") << php << html
+        << 1;
 }
 
 void tst_IncludeItems::writtenCases()
