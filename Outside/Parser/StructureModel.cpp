@@ -668,6 +668,11 @@ CStructureModel::SMarkup &CStructureModel::Markup(const std::wstring &language)
             ReadTags(language, *markup, before != m_spare.tags.end() ? &before->second : nullptr);
             m_spare.tags.erase(language);
             MatchElements(language, *markup);
+            // Kept as long as the text stays as it is: without what growing left unused.
+            markup->tags.shrink_to_fit();
+            for (STagRecord &tag : markup->tags)
+                tag.attributes.shrink_to_fit();
+            markup->elements.shrink_to_fit();
         }
     }
     return *markup;
