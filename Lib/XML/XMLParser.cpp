@@ -1,13 +1,15 @@
 #include "Lib/XML/XMLParser.h"
 
-#include <QAbstractMessageHandler>
-#include <QBuffer>
-#include <QLoggingCategory>
+#include "Lib/XML/XmlQueryEngine.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
-#include <QXmlSerializer>
 #include <QXmlStreamReader>
+
+#include <dlfcn.h>
+
+#include <mutex>
 
 namespace TE {
 namespace XML {
@@ -16,28 +18,34 @@ namespace {
 
 const char kSourceFile[] = "Lib/XML/XMLParser";
 
-// Invalid queries and malformed documents are answered with empty results; their
-// diagnostics are only of interest when debugging (QT_LOGGING_RULES="tessel.xml.debug=true").
-Q_LOGGING_CATEGORY(lcXml, "tessel.xml", QtWarningMsg)
+using MakeEngine = TE::XML::IXmlQueryEngine *(*)();
 
-class CQuietMessageHandler : public QAbstractMessageHandler
+// The engine library next to this one, loaded once; null when it cannot be, which is
+// said once.
+MakeEngine EngineMaker()
 {
-protected:
-    void handleMessage(QtMsgType,
-                       const QString &description,
-                       const QUrl &identifier,
-                       const QSourceLocation &sourceLocation) override
-    {
-        qCDebug(lcXml) << identifier.toString() << sourceLocation.line() << sourceLocation.column()
-                       << description;
-    }
-};
-
-// Shared by every query; it keeps no state.
-QAbstractMessageHandler *QuietHandler()
-{
-    static CQuietMessageHandler handler;
-    return &handler;
+    static std::once_flag once;
+    static MakeEngine make = nullptr;
+    std::call_once(once, [] {
+        Dl_info self{};
+        QString failure;
+        if (!dladdr(reinterpret_cast<void *>(&EngineMaker), &self) || !self.dli_fname) {
+            failure = QStringLiteral("the base library's folder is not known");
+        } else {
+            const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+                                 + QStringLiteral("/libTeXmlQuery.so");
+            if (void *library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+                make = reinterpret_cast<MakeEngine>(dlsym(library, "TesselMakeXmlQueryEngine"));
+            if (!make) {
+                const char *error = dlerror();
+                failure = error ? QString::fromLocal8Bit(error) : path;
+            }
+        }
+        if (!make)
+            qWarning("XML queries answer nothing: the query library could not be loaded (%s)",
+                     qPrintable(failure));
+    });
+    return make;
 }
 
 void TrimOneLineFeed(QString &text)
@@ -86,23 +94,22 @@ void CXmlQueryFile::Open(const std::wstring &source, bool bOpenFile)
     m_bFocusSet = false;
 }
 
-QXmlQuery &CXmlQueryFile::Query()
+IXmlQueryEngine *CXmlQueryFile::Query()
 {
     if (!m_pQuery) {
-        m_pQuery = std::make_unique<QXmlQuery>();
-        m_pQuery->setMessageHandler(QuietHandler());
+        const MakeEngine make = EngineMaker();
+        if (!make)
+            return nullptr;
+        m_pQuery.reset(make());
     }
     if (!m_bFocusSet) {
         m_bFocusSet = true;
-        if (m_bFile) {
-            m_pData = std::make_unique<QBuffer>(&m_data);
-            m_pData->open(QIODevice::ReadOnly);
-            m_pQuery->setFocus(m_pData.get());
-        } else if (!m_qsText.isNull()) {
-            m_pQuery->setFocus(m_qsText);
-        }
+        if (m_bFile)
+            m_pQuery->SetFocus(m_data);
+        else if (!m_qsText.isNull())
+            m_pQuery->SetFocus(m_qsText);
     }
-    return *m_pQuery;
+    return m_pQuery.get();
 }
 
 bool CXmlQueryFile::GetAttributePath(std::vector<std::wstring> &values, const QString &query)
@@ -168,18 +175,10 @@ std::wstring CXmlQueryFile::Evaluate(const std::wstring &query, bool bString)
     QString text = QString::fromStdWString(query);
     if (bString)
         text += QStringLiteral("/string()");
-    SetQuery(text);
-    if (!Query().isValid())
+    IXmlQueryEngine *engine = Query();
+    QString result;
+    if (!engine || !engine->Serialise(text, result))
         return {};
-    // QXmlQuery::evaluateTo(QString *) formats the output and adds a line feed of its
-    // own at the end; serialising plainly keeps the trimming below on the value's own
-    // line feeds.
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QXmlSerializer serializer(Query(), &buffer);
-    if (!Query().evaluateTo(&serializer))
-        return {};
-    QString result = QString::fromUtf8(buffer.data());
     if (bString)
         TrimOneLineFeed(result);
     return result.toStdWString();
@@ -195,59 +194,20 @@ void CXmlQueryFile::GetValues(std::vector<std::wstring> &out,
         out.insert(out.end(), values.begin(), values.end());
         return;
     }
+    IXmlQueryEngine *engine = Query();
+    if (!engine)
+        return;
     if (bString) {
-        SetQuery(QString::fromStdWString(query) + QStringLiteral("/string()"));
-        if (!Query().isValid())
-            return;
         QStringList list;
-        if (!Query().evaluateTo(&list))
+        if (!engine->Strings(QString::fromStdWString(query) + QStringLiteral("/string()"), list))
             return;
         values.reserve(size_t(list.size()));
         for (const QString &value : qAsConst(list))
             values.push_back(value.toStdWString());
-    } else {
-        SetQuery(QString::fromStdWString(query));
-        if (!Query().isValid())
-            return;
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        CTEXMLFormatter formatter(Query(), &buffer, &values);
-        if (!Query().evaluateTo(&formatter))
-            return;
+    } else if (!engine->Elements(QString::fromStdWString(query), values)) {
+        return;
     }
     out.insert(out.end(), values.begin(), values.end());
-}
-
-void CXmlQueryFile::SetQuery(const QString &query)
-{
-    Query().setQuery(query, QUrl());
-}
-
-CTEXMLFormatter::CTEXMLFormatter(const QXmlQuery &query,
-                                 QBuffer *buffer,
-                                 std::vector<std::wstring> *results)
-    : QXmlFormatter(query, buffer)
-    , m_pBuffer(buffer)
-    , m_pResults(results)
-{}
-
-CTEXMLFormatter::~CTEXMLFormatter() = default;
-
-void CTEXMLFormatter::startElement(const QXmlName &name)
-{
-    ++m_nDepth;
-    QXmlFormatter::startElement(name);
-}
-
-void CTEXMLFormatter::endElement()
-{
-    QXmlFormatter::endElement();
-    if (--m_nDepth != 0)
-        return;
-    // An outermost element has ended: hand it over and start the next one afresh.
-    m_pBuffer->close();
-    m_pResults->push_back(QString::fromUtf8(m_pBuffer->data()).trimmed().toStdWString());
-    m_pBuffer->open(QIODevice::ReadWrite | QIODevice::Truncate);
 }
 
 } // namespace XML

@@ -49,6 +49,8 @@ class tst_xml : public QObject
 private slots:
     void initTestCase();
 
+    // First: no query has run in this process yet.
+    void queryLibraryLoadedOnFirstQuery();
     void singleValue_data();
     void singleValue();
     void lineFeedTrimming_data();
@@ -78,6 +80,35 @@ private:
 void tst_xml::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+}
+
+namespace {
+
+// Whether a library whose file name holds the text is mapped into this process.
+bool Mapped(const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+} // namespace
+
+void tst_xml::queryLibraryLoadedOnFirstQuery()
+{
+    QVERIFY(!Mapped("libTeXmlQuery.so"));
+    QVERIFY(!Mapped("libQt5XmlPatterns"));
+    const QString path = writeFile(QStringLiteral("first.xml"), kLangs);
+    CXmlQueryFile file;
+    file.Open(W(path), true);
+    // A list of attributes is read without the query engine.
+    Strings names;
+    file.GetValues(names, L"/LanguageSupport/lang/@file", true);
+    QCOMPARE(Q(names), (QStringList{"en.xml", "de.xml", "fr.xml"}));
+    QVERIFY(!Mapped("libQt5XmlPatterns"));
+    QCOMPARE(QString::fromStdWString(file.GetValue(L"/LanguageSupport/lang[2]/@name")),
+             QStringLiteral("Deutsch"));
+    QVERIFY(Mapped("libTeXmlQuery.so"));
+    QVERIFY(Mapped("libQt5XmlPatterns"));
 }
 
 QString tst_xml::writeFile(const QString &name, const QByteArray &content)
