@@ -206,13 +206,18 @@ void CJsDocumentManager::AttachToAllDocuments()
     if (m_traits.htmlLinterFlag)
         SetLinterFlag(1);
     m_bEnabled = true;
-    // Only a plug-in that is on reads its data: it waits until the window is up (a turn
-    // of the event loop after its first paint) or until a document takes the handlers
-    // that read it, whichever comes first.
+    // Only a plug-in that is on reads its data: switched on during start-up it waits until
+    // the window is up (a turn of the event loop after its first paint) or until a
+    // document takes the handlers that read it, whichever comes first; switched on later,
+    // it reads it at once, so that its help answers from the first question.
     if (!m_bDataLoaded && !m_pDeferral
         && !(m_traits.dataLoaders.empty() && m_traits.startDataLoaders.empty())) {
-        m_pDeferral = std::make_unique<QObject>();
-        Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
+        if (Base::IsWaitingForWindow()) {
+            m_pDeferral = std::make_unique<QObject>();
+            Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
+        } else {
+            LoadData();
+        }
     }
     for (const SyntaxParser::GRDocumentPtr &document : documents)
         AttachHandlers(document);

@@ -152,7 +152,7 @@ private slots:
     void frameworkRowNeedsTheProjectModel();
     void rowClasses();
     void dataReadOnceSwitchedOn();
-    void dataReadAfterTheTurnWhenOnWithoutDocuments();
+    void dataReadAtOnceWhenSwitchedOnWithoutDocuments();
 
 private:
     // The handler names of the document: completion ones, then tooltip ones, by "+".
@@ -614,8 +614,10 @@ void tst_JsKit::dataReadOnceSwitchedOn()
     m_pKit->Close(document);
 }
 
-void tst_JsKit::dataReadAfterTheTurnWhenOnWithoutDocuments()
+void tst_JsKit::dataReadAtOnceWhenSwitchedOnWithoutDocuments()
 {
+    // No window to wait for (the program's start is over): switched on, the plug-in reads
+    // its data at once, so that its help has it for the first question.
     int data = 0;
     TE::PluginLib::SJsPluginTraits traits = TestRow(true);
     traits.dataLoaders.push_back([&data](TE::SDK::IApplication *) { ++data; });
@@ -623,8 +625,9 @@ void tst_JsKit::dataReadAfterTheTurnWhenOnWithoutDocuments()
     QTest::qWait(50);
     QCOMPARE(data, 0);
     m_pComponent->SwitchState();
-    QCOMPARE(data, 0);
-    QTRY_COMPARE(data, 1);
+    QCOMPARE(data, 1);
+    QTest::qWait(50);
+    QCOMPARE(data, 1);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsKit)
