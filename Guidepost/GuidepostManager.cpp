@@ -111,8 +111,11 @@ bool CGuidepostManager::RemoveHandler(const std::wstring &className)
     GuidepostHandlerPtr moved;
     if (!MoveFirst(m_parked, m_active, className, moved))
         return false;
-    if (m_bLoaded && m_pIndex)
-        m_pIndex->AddHandlerIndex(moved);
+    if (m_bLoaded) {
+        LoadActivated();
+        if (m_pIndex)
+            m_pIndex->AddHandlerIndex(moved);
+    }
     return true;
 }
 
@@ -154,12 +157,15 @@ void CGuidepostManager::StartLoading(TE::SDK::IApplication *app,
     TE::SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
     m_pTimers = frame ? frame->GetTimerController() : nullptr;
     m_loadList = m_active;
-    m_loadList.insert(m_loadList.end(), m_parked.begin(), m_parked.end());
+    // A parked handler's data is not read until it is made active.
+    m_unloaded = m_parked;
     // The preferences are GUI-thread objects: the help sources are declared here, and the
     // thread only reads files.
-    for (const GuidepostHandlerPtr &handler : m_loadList) {
-        if (auto *simple = dynamic_cast<CSimpleGuidepost *>(handler.get()))
-            simple->RegisterSettings();
+    for (const auto *list : {&m_loadList, &m_unloaded}) {
+        for (const GuidepostHandlerPtr &handler : *list) {
+            if (auto *simple = dynamic_cast<CSimpleGuidepost *>(handler.get()))
+                simple->RegisterSettings();
+        }
     }
     m_bLoading = true;
     auto *thread = new CGuidepostManagerThread(this);
@@ -171,21 +177,38 @@ void CGuidepostManager::StartLoading(TE::SDK::IApplication *app,
 
 void CGuidepostManager::LoadHandlers()
 {
+    for (const GuidepostHandlerPtr &handler : m_loadList)
+        LoadHandler(handler);
+}
+
+void CGuidepostManager::LoadHandler(const GuidepostHandlerPtr &handler)
+{
     // Whatever one handler throws, it keeps what it has and the others still load; the
     // failure is named in the output.
-    for (const GuidepostHandlerPtr &handler : m_loadList) {
-        QString failure;
-        try {
-            handler->Reload(m_pApp);
+    QString failure;
+    try {
+        handler->Reload(m_pApp);
+        return;
+    } catch (const TE::Base::CException &error) {
+        failure = error.GetQText();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    ReportLoadFailure(handler, failure);
+}
+
+void CGuidepostManager::LoadActivated()
+{
+    for (auto it = m_unloaded.begin(); it != m_unloaded.end();) {
+        if (std::find(m_active.begin(), m_active.end(), *it) == m_active.end()) {
+            ++it;
             continue;
-        } catch (const TE::Base::CException &error) {
-            failure = error.GetQText();
-        } catch (const std::exception &error) {
-            failure = QString::fromLocal8Bit(error.what());
-        } catch (...) {
-            failure = QStringLiteral("unknown error");
         }
-        ReportLoadFailure(handler, failure);
+        const GuidepostHandlerPtr handler = *it;
+        it = m_unloaded.erase(it);
+        LoadHandler(handler);
     }
 }
 
@@ -221,6 +244,8 @@ void CGuidepostManager::OnInintFinished()
     m_bLoaded = true;
     m_bLoading = false;
     m_loadList.clear();
+    // Made active while the thread was loading the others.
+    LoadActivated();
     if (m_pIndex) {
         QElapsedTimer timer;
         timer.start();

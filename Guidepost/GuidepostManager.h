@@ -76,7 +76,9 @@ public:
     int GetInterval() override { return 500; }
     std::wstring GetName() override { return L"GuidepostManager"; }
 
-    // Registers the handlers' help sources here, then loads their data on a thread.
+    // Registers the handlers' help sources here, then loads the active handlers' data on
+    // a thread; a parked handler's data loads when it is made active (on this thread
+    // once the loading has finished).
     void StartLoading(TE::SDK::IApplication *app, IHelpIndexPanel *index, CGuidepostCtrl *tree);
     // The loading thread's work.
     void LoadHandlers();
@@ -114,6 +116,10 @@ private:
     // The lower-case word, its parsed document and the qualifiers at the word.
     bool PrepareQuery(std::wstring &word, std::vector<std::wstring> &qualifiers, bool needWord);
     void StopTimer();
+    // Loads one handler's data, reporting a failure as the loading thread does.
+    void LoadHandler(const GuidepostHandlerPtr &handler);
+    // Loads the handlers parked at the start of the loading that are active now.
+    void LoadActivated();
 
     bool m_bLoaded = false;
     bool m_bLoading = false;
@@ -124,6 +130,8 @@ private:
     std::vector<GuidepostHandlerPtr> m_active;
     std::vector<GuidepostHandlerPtr> m_parked;
     std::vector<GuidepostHandlerPtr> m_loadList;
+    // Parked when the loading started, and not loaded since.
+    std::vector<GuidepostHandlerPtr> m_unloaded;
     QPointer<CGuidepostManagerThread> m_pThread;
     std::map<TE::SDK::IView *, std::vector<boost::signals2::scoped_connection>> m_viewConnections;
 };

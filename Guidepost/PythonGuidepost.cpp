@@ -88,17 +88,35 @@ void CPythonGuidepost::EndElement(const QString &name)
         m_open.pop_back();
 }
 
-void CPythonGuidepost::Reload(TE::SDK::IApplication *app)
+void CPythonGuidepost::Reload(TE::SDK::IApplication *)
 {
-    m_root.children.clear();
-    m_open.assign(1, &m_root);
-    CSimpleGuidepost::Reload(app);
-    m_open.assign(1, &m_root);
-    Shrink(m_root);
+    std::lock_guard<std::mutex> lock(m_loadMutex);
+    m_bStale = true;
+}
+
+void CPythonGuidepost::EnsureLoaded() const
+{
+    std::lock_guard<std::mutex> lock(m_loadMutex);
+    if (!m_bStale)
+        return;
+    m_bStale = false;
+    auto *self = const_cast<CPythonGuidepost *>(this);
+    self->m_root.children.clear();
+    self->m_open.assign(1, &self->m_root);
+    self->CSimpleGuidepost::Reload(m_pApp);
+    self->m_open.assign(1, &self->m_root);
+    Shrink(self->m_root);
+}
+
+std::wstring CPythonGuidepost::GetHelpLink(const std::wstring &symbol, const std::wstring &title)
+{
+    EnsureLoaded();
+    return CSimpleGuidepost::GetHelpLink(symbol, title);
 }
 
 const THelpIndex &CPythonGuidepost::GetIndex()
 {
+    EnsureLoaded();
     if (FlatIndex().empty()) {
         // The root's own names (the built-in functions, exceptions and classes) take their
         // address from the base link before them, as the members of a module do.
@@ -136,6 +154,7 @@ void CPythonGuidepost::BuildIndex(const SPythonHelpNode &node,
 
 std::wstring CPythonGuidepost::FindLink(const std::wstring &qualifiedName) const
 {
+    EnsureLoaded();
     const SPythonHelpNode *current = &m_root;
     std::string base;
     std::string link;
@@ -159,6 +178,7 @@ std::wstring CPythonGuidepost::FindLink(const std::wstring &qualifiedName) const
 
 std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
 {
+    EnsureLoaded();
     SActiveCaret at;
     if (!GetActiveCaret(m_pApp, at) || !at.parsed)
         return {};

@@ -6,6 +6,7 @@
 #include "Guidepost/SimpleGuidepost.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace TE {
@@ -29,7 +30,10 @@ public:
 
     void
     GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    // Marks the tree for reading: it is read when it is first asked for (Python help is
+    // asked for in Python code, and by the "Index" bar).
     void Reload(TE::SDK::IApplication *app) override;
+    std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
     // The flat index, made from the tree at the first call.
     const THelpIndex &GetIndex() override;
     std::wstring GetTitleSuffix() override { return L" : Python"; }
@@ -61,8 +65,13 @@ private:
     // The dotted name of a root-level name (or owner's member) that the text leaves unbound.
     std::wstring BuiltinName(const std::wstring &owner, const std::wstring &word) const;
 
+    // Reads the file when Reload asked for it and it was not read since (any thread).
+    void EnsureLoaded() const;
+
     SPythonHelpNode m_root;
     std::vector<SPythonHelpNode *> m_open;
+    mutable std::mutex m_loadMutex;
+    mutable bool m_bStale = false;
 };
 
 } // namespace DynHelp

@@ -165,6 +165,8 @@ private slots:
     void sameClassNameMovesOnlyTheFirst();
     void failingHandlersDoNotStopOthers_data();
     void failingHandlersDoNotStopOthers();
+    void parkedHandlersLoadWhenMadeActive_data();
+    void parkedHandlersLoadWhenMadeActive();
     void noQueryBeforeLoadingFinished();
     void destroyWhileLoadingAndTimerRuns();
     void contextHelp_data();
@@ -422,10 +424,52 @@ void tst_guidepostmanager::failingHandlersDoNotStopOthers()
     Load(manager);
     QCOMPARE(broken->reloads.load(), 1);
     QCOMPARE(good->reloads.load(), 1);
-    QCOMPARE(parked->reloads.load(), 1);
+    QCOMPARE(parked->reloads.load(), 0);
     manager.word = "bar";
     manager.RefreshTopics();
     QCOMPARE(TreeTitles(), QStringList{"bar : R"});
+}
+
+void tst_guidepostmanager::parkedHandlersLoadWhenMadeActive_data()
+{
+    QTest::addColumn<bool>("whileLoading");
+    QTest::newRow("after the loading") << false;
+    QTest::newRow("while the others load") << true;
+}
+
+void tst_guidepostmanager::parkedHandlersLoadWhenMadeActive()
+{
+    QFETCH(bool, whileLoading);
+    CTestManager manager(App());
+    auto slow = Handler("Slow", "bar", {{L"bar : R", L"https://example.org/bar"}});
+    slow->reloadMs = whileLoading ? 300 : 0;
+    auto parked = Handler("Parked", "bar", {{L"bar : P", L"https://example.org/p"}});
+    auto other = Handler("Other", "bar", {{L"bar : O", L"https://example.org/o"}});
+    manager.AddHandler(slow, true);
+    manager.AddHandler(parked, false);
+    manager.AddHandler(other, false);
+    CRecordingPanel panel;
+    QSignalSpy done(&manager, &CGuidepostManager::loadingFinished);
+    manager.StartLoading(App(), &panel, &m_tree);
+    if (!whileLoading)
+        QVERIFY(done.wait(10000));
+    QCOMPARE(parked->reloads.load(), 0);
+    QVERIFY(manager.RemoveHandler(L"Parked"));
+    if (whileLoading) {
+        QCOMPARE(parked->reloads.load(), 0);
+        QVERIFY(done.wait(10000));
+    }
+    // Loaded once, before it answers or is listed; the one still parked is not read.
+    QCOMPARE(parked->reloads.load(), 1);
+    QCOMPARE(other->reloads.load(), 0);
+    QCOMPARE(panel.log, (QStringList{"+Slow", "+Parked"}));
+    manager.word = "bar";
+    manager.RefreshTopics();
+    QCOMPARE(TreeTitles(), (QStringList{"bar : R", "bar : P"}));
+    // Parked and made active again, it is not read again.
+    QVERIFY(manager.RemoveHandler2(L"Parked"));
+    QVERIFY(manager.RemoveHandler(L"Parked"));
+    QCOMPARE(parked->reloads.load(), 1);
 }
 
 void tst_guidepostmanager::noQueryBeforeLoadingFinished()

@@ -107,6 +107,7 @@ private slots:
     void pythonIndex();
     void pythonFindLink_data();
     void pythonFindLink();
+    void pythonTreeReadWhenFirstAsked();
     void pythonNames_data();
     void pythonNames();
     void shippedFiles_data();
@@ -295,6 +296,28 @@ void tst_languagehelp::pythonFindLink()
     CAt<CPythonGuidepost> python(file.Path(), App());
     python.Reload(App());
     QCOMPARE(Q(python.FindLink(name.toStdWString())), link);
+}
+
+void tst_languagehelp::pythonTreeReadWhenFirstAsked()
+{
+    // The loading thread's Reload only marks the tree: the file is read at the first
+    // question, and again at the first one after the next Reload.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("python.xml"));
+    CAt<CPythonGuidepost> python(path, App());
+    python.Reload(App());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PythonTree);
+    file.close();
+    QCOMPARE(Q(python.FindLink(L"pkg")), QStringLiteral("https://p/pkg.html"));
+    QVERIFY(file.remove());
+    QCOMPARE(Q(python.FindLink(L"pkg.f")), QStringLiteral("https://p/pkg.html#pkg.f"));
+    QVERIFY(!python.GetIndex().empty());
+    python.Reload(App());
+    QCOMPARE(Q(python.FindLink(L"pkg")), QString());
+    QVERIFY(python.GetIndex().empty());
 }
 
 void tst_languagehelp::pythonNames_data()

@@ -1,11 +1,15 @@
 #include "Lib/XML/XMLParser.h"
 
-#include <QAbstractMessageHandler>
-#include <QBuffer>
-#include <QLoggingCategory>
+#include "Lib/XML/XmlQueryEngine.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
-#include <QXmlSerializer>
+#include <QXmlStreamReader>
+
+#include <dlfcn.h>
+
+#include <mutex>
 
 namespace TE {
 namespace XML {
@@ -14,28 +18,34 @@ namespace {
 
 const char kSourceFile[] = "Lib/XML/XMLParser";
 
-// Invalid queries and malformed documents are answered with empty results; their
-// diagnostics are only of interest when debugging (QT_LOGGING_RULES="tessel.xml.debug=true").
-Q_LOGGING_CATEGORY(lcXml, "tessel.xml", QtWarningMsg)
+using MakeEngine = TE::XML::IXmlQueryEngine *(*)();
 
-class CQuietMessageHandler : public QAbstractMessageHandler
+// The engine library next to this one, loaded once; null when it cannot be, which is
+// said once.
+MakeEngine EngineMaker()
 {
-protected:
-    void handleMessage(QtMsgType,
-                       const QString &description,
-                       const QUrl &identifier,
-                       const QSourceLocation &sourceLocation) override
-    {
-        qCDebug(lcXml) << identifier.toString() << sourceLocation.line()
-                       << sourceLocation.column() << description;
-    }
-};
-
-// Shared by every query; it keeps no state.
-QAbstractMessageHandler *QuietHandler()
-{
-    static CQuietMessageHandler handler;
-    return &handler;
+    static std::once_flag once;
+    static MakeEngine make = nullptr;
+    std::call_once(once, [] {
+        Dl_info self{};
+        QString failure;
+        if (!dladdr(reinterpret_cast<void *>(&EngineMaker), &self) || !self.dli_fname) {
+            failure = QStringLiteral("the base library's folder is not known");
+        } else {
+            const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
+                                 + QStringLiteral("/libTeXmlQuery.so");
+            if (void *library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+                make = reinterpret_cast<MakeEngine>(dlsym(library, "TesselMakeXmlQueryEngine"));
+            if (!make) {
+                const char *error = dlerror();
+                failure = error ? QString::fromLocal8Bit(error) : path;
+            }
+        }
+        if (!make)
+            qWarning("XML queries answer nothing: the query library could not be loaded (%s)",
+                     qPrintable(failure));
+    });
+    return make;
 }
 
 void TrimOneLineFeed(QString &text)
@@ -56,10 +66,7 @@ CXmlError::CXmlError(const std::wstring &message, int line, const char *sourceFi
 
 CXmlError::~CXmlError() = default;
 
-CXmlQueryFile::CXmlQueryFile()
-{
-    m_query.setMessageHandler(QuietHandler());
-}
+CXmlQueryFile::CXmlQueryFile() = default;
 
 CXmlQueryFile::~CXmlQueryFile()
 {
@@ -77,11 +84,85 @@ void CXmlQueryFile::Open(const std::wstring &source, bool bOpenFile)
         setFileName(QString::fromStdWString(source));
         if (!open(QIODevice::ReadOnly))
             throw CXmlError(L"Cannot open xml file", __LINE__, kSourceFile);
-        m_query.setFocus(static_cast<QIODevice *>(this));
+        m_data = readAll();
+        m_bFile = true;
+        m_bFocusSet = false;
         return;
     }
     m_qsText = QString::fromStdWString(source);
-    m_query.setFocus(m_qsText);
+    m_bFile = false;
+    m_bFocusSet = false;
+}
+
+IXmlQueryEngine *CXmlQueryFile::Query()
+{
+    if (!m_pQuery) {
+        const MakeEngine make = EngineMaker();
+        if (!make)
+            return nullptr;
+        m_pQuery.reset(make());
+    }
+    if (!m_bFocusSet) {
+        m_bFocusSet = true;
+        if (m_bFile)
+            m_pQuery->SetFocus(m_data);
+        else if (!m_qsText.isNull())
+            m_pQuery->SetFocus(m_qsText);
+    }
+    return m_pQuery.get();
+}
+
+bool CXmlQueryFile::GetAttributePath(std::vector<std::wstring> &values, const QString &query)
+{
+    // "/name/.../name/@name", names without prefixes, predicates or wildcards.
+    static const QRegularExpression kPath(
+        QStringLiteral("^(?:/[A-Za-z_][A-Za-z0-9_.-]*)+/@[A-Za-z_][A-Za-z0-9_.-]*$"));
+    if (!kPath.match(query).hasMatch())
+        return false;
+    const QStringList steps = query.mid(1).split(QLatin1Char('/'));
+    const QString attribute = steps.back().mid(1);
+    const int depth = steps.size() - 1;
+    QXmlStreamReader reader;
+    if (m_bFile) {
+        reader.addData(m_data);
+    } else if (!m_qsText.isNull()) {
+        reader.addData(m_qsText);
+    } else {
+        return false;
+    }
+    std::vector<std::wstring> found;
+    // How many of the open elements, from the document element down, follow the path.
+    int matched = 0;
+    int level = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (matched == level && level < depth && reader.namespaceUri().isEmpty()
+                && reader.name() == steps[level]) {
+                ++matched;
+                if (matched == depth) {
+                    for (const QXmlStreamAttribute &attr : reader.attributes()) {
+                        if (attr.namespaceUri().isEmpty() && attr.name() == attribute)
+                            found.push_back(attr.value().toString().toStdWString());
+                    }
+                }
+            }
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (matched == level)
+                --matched;
+            --level;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError())
+        values.insert(values.end(), found.begin(), found.end());
+    return true;
 }
 
 std::wstring CXmlQueryFile::GetValue(const std::wstring &query)
@@ -94,18 +175,10 @@ std::wstring CXmlQueryFile::Evaluate(const std::wstring &query, bool bString)
     QString text = QString::fromStdWString(query);
     if (bString)
         text += QStringLiteral("/string()");
-    SetQuery(text);
-    if (!m_query.isValid())
+    IXmlQueryEngine *engine = Query();
+    QString result;
+    if (!engine || !engine->Serialise(text, result))
         return {};
-    // QXmlQuery::evaluateTo(QString *) formats the output and adds a line feed of its
-    // own at the end; serialising plainly keeps the trimming below on the value's own
-    // line feeds.
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QXmlSerializer serializer(m_query, &buffer);
-    if (!m_query.evaluateTo(&serializer))
-        return {};
-    QString result = QString::fromUtf8(buffer.data());
     if (bString)
         TrimOneLineFeed(result);
     return result.toStdWString();
@@ -117,59 +190,24 @@ void CXmlQueryFile::GetValues(std::vector<std::wstring> &out,
 {
     // Collected apart so that an evaluation failing half-way appends nothing.
     std::vector<std::wstring> values;
+    if (bString && GetAttributePath(values, QString::fromStdWString(query))) {
+        out.insert(out.end(), values.begin(), values.end());
+        return;
+    }
+    IXmlQueryEngine *engine = Query();
+    if (!engine)
+        return;
     if (bString) {
-        SetQuery(QString::fromStdWString(query) + QStringLiteral("/string()"));
-        if (!m_query.isValid())
-            return;
         QStringList list;
-        if (!m_query.evaluateTo(&list))
+        if (!engine->Strings(QString::fromStdWString(query) + QStringLiteral("/string()"), list))
             return;
         values.reserve(size_t(list.size()));
         for (const QString &value : qAsConst(list))
             values.push_back(value.toStdWString());
-    } else {
-        SetQuery(QString::fromStdWString(query));
-        if (!m_query.isValid())
-            return;
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        CTEXMLFormatter formatter(m_query, &buffer, &values);
-        if (!m_query.evaluateTo(&formatter))
-            return;
+    } else if (!engine->Elements(QString::fromStdWString(query), values)) {
+        return;
     }
     out.insert(out.end(), values.begin(), values.end());
-}
-
-void CXmlQueryFile::SetQuery(const QString &query)
-{
-    m_query.setQuery(query, QUrl());
-}
-
-CTEXMLFormatter::CTEXMLFormatter(const QXmlQuery &query,
-                                 QBuffer *buffer,
-                                 std::vector<std::wstring> *results)
-    : QXmlFormatter(query, buffer)
-    , m_pBuffer(buffer)
-    , m_pResults(results)
-{}
-
-CTEXMLFormatter::~CTEXMLFormatter() = default;
-
-void CTEXMLFormatter::startElement(const QXmlName &name)
-{
-    ++m_nDepth;
-    QXmlFormatter::startElement(name);
-}
-
-void CTEXMLFormatter::endElement()
-{
-    QXmlFormatter::endElement();
-    if (--m_nDepth != 0)
-        return;
-    // An outermost element has ended: hand it over and start the next one afresh.
-    m_pBuffer->close();
-    m_pResults->push_back(QString::fromUtf8(m_pBuffer->data()).trimmed().toStdWString());
-    m_pBuffer->open(QIODevice::ReadWrite | QIODevice::Truncate);
 }
 
 } // namespace XML

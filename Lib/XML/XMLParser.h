@@ -4,18 +4,18 @@
 
 #include "Lib/Exceptions.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QXmlFormatter>
-#include <QXmlQuery>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class QBuffer;
-
 namespace TE {
 namespace XML {
+
+class IXmlQueryEngine;
 
 class CXmlError : public TE::Base::CWorkError
 {
@@ -27,7 +27,8 @@ public:
     ~CXmlError() override;
 };
 
-// The QFile base is the focus when a file is queried; m_qsText when XML text is.
+// The bytes of the file last opened are the focus when a file is queried; m_qsText when
+// XML text is.
 class CXmlQueryFile : public QFile
 {
 public:
@@ -47,27 +48,23 @@ public:
     void GetValues(std::vector<std::wstring> &out, const std::wstring &query, bool bString);
 
 private:
-    void SetQuery(const QString &query);
+    // The query engine (libTeXmlQuery.so, loaded on the first query), made with the
+    // focus on first use: the simple paths read the XML without it. Null when the
+    // library cannot be loaded (said once as a warning); the queries then answer nothing.
+    IXmlQueryEngine *Query();
+    // A path of element names from the document element down and an attribute
+    // ("/root/keyword/@name"), read as the attributes' string values in document order
+    // with a stream reader. False when the path is not of that form or the document has
+    // a DTD (the query engine answers then); true with nothing appended when the
+    // document is malformed.
+    bool GetAttributePath(std::vector<std::wstring> &values, const QString &query);
 
     QString m_qsText;
-    QXmlQuery m_query;
-};
-
-// Cuts the serialised result into one trimmed string per outermost element. The buffer
-// and the result list belong to the caller.
-class CTEXMLFormatter : public QXmlFormatter
-{
-public:
-    CTEXMLFormatter(const QXmlQuery &query, QBuffer *buffer, std::vector<std::wstring> *results);
-    ~CTEXMLFormatter() override;
-
-    void startElement(const QXmlName &name) override;
-    void endElement() override;
-
-private:
-    QBuffer *m_pBuffer;
-    int m_nDepth = 0;
-    std::vector<std::wstring> *m_pResults;
+    // The file's bytes, read when it opens.
+    QByteArray m_data;
+    bool m_bFile = false;
+    bool m_bFocusSet = false;
+    std::unique_ptr<IXmlQueryEngine> m_pQuery;
 };
 
 } // namespace XML

@@ -49,6 +49,8 @@ class tst_xml : public QObject
 private slots:
     void initTestCase();
 
+    // First: no query has run in this process yet.
+    void queryLibraryLoadedOnFirstQuery();
     void singleValue_data();
     void singleValue();
     void lineFeedTrimming_data();
@@ -56,6 +58,8 @@ private slots:
     void evaluateAsXml();
     void valueLists_data();
     void valueLists();
+    void attributePathsAsTheQueryEngine_data();
+    void attributePathsAsTheQueryEngine();
     void outermostElements();
     void nodeTextReopened();
     void outputOutsideElements();
@@ -76,6 +80,35 @@ private:
 void tst_xml::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+}
+
+namespace {
+
+// Whether a library whose file name holds the text is mapped into this process.
+bool Mapped(const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+} // namespace
+
+void tst_xml::queryLibraryLoadedOnFirstQuery()
+{
+    QVERIFY(!Mapped("libTeXmlQuery.so"));
+    QVERIFY(!Mapped("libQt5XmlPatterns"));
+    const QString path = writeFile(QStringLiteral("first.xml"), kLangs);
+    CXmlQueryFile file;
+    file.Open(W(path), true);
+    // A list of attributes is read without the query engine.
+    Strings names;
+    file.GetValues(names, L"/LanguageSupport/lang/@file", true);
+    QCOMPARE(Q(names), (QStringList{"en.xml", "de.xml", "fr.xml"}));
+    QVERIFY(!Mapped("libQt5XmlPatterns"));
+    QCOMPARE(QString::fromStdWString(file.GetValue(L"/LanguageSupport/lang[2]/@name")),
+             QStringLiteral("Deutsch"));
+    QVERIFY(Mapped("libTeXmlQuery.so"));
+    QVERIFY(Mapped("libQt5XmlPatterns"));
 }
 
 QString tst_xml::writeFile(const QString &name, const QByteArray &content)
@@ -188,6 +221,77 @@ void tst_xml::valueLists_data()
         << QByteArray("<r><v k=\"\"/><v k=\"1\"/></r>") << "/r/v/@k" << QStringList{"", "1"};
     QTest::newRow("nothing selected") << QByteArray(kLangs) << "/LanguageSupport/x/@name"
                                       << QStringList{};
+}
+
+void tst_xml::attributePathsAsTheQueryEngine_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("keyword list") << QByteArray("<?xml version=\"1.0\"?>\n<root>\n"
+                                                "  <keyword name=\"if\"/>\n"
+                                                "  <keyword name=\"endif\"/>\n</root>\n")
+                                  << "/root/keyword/@name";
+    QTest::newRow("only children of the path")
+        << QByteArray("<r><v k=\"1\"><v k=\"inner\"/></v><w><v k=\"deep\"/></w><v k=\"2\"/></r>")
+        << "/r/v/@k";
+    QTest::newRow("three steps")
+        << QByteArray("<a><b><c n=\"1\"/></b><c n=\"no\"/><b><c n=\"2\"/></b></a>") << "/a/b/c/@n";
+    QTest::newRow("another document element") << QByteArray("<x><v k=\"1\"/></x>") << "/r/v/@k";
+    QTest::newRow("default namespace")
+        << QByteArray("<r xmlns=\"urn:t\"><v k=\"1\"/></r>") << "/r/v/@k";
+    QTest::newRow("prefixed elements and attributes")
+        << QByteArray("<r xmlns:p=\"urn:t\"><p:v k=\"1\"/><v p:k=\"2\" k=\"3\"/></r>") << "/r/v/@k";
+    QTest::newRow("references and white space")
+        << QByteArray("<r><v k=\"a &amp; b&#10;c&#x1F600;\"/><v k=\"t\tu\nv\"/>"
+                      "<v k=\"&lt;&quot;&apos;\"/></r>")
+        << "/r/v/@k";
+    QTest::newRow("empty values, other attributes")
+        << QByteArray("<r><v k=\"\"/><v j=\"x\"/><v k=\"1\" j=\"y\"/></r>") << "/r/v/@k";
+    QTest::newRow("comments, instructions, text")
+        << QByteArray("<r><!-- <v k=\"no\"/> --><?pi x?>text<v k=\"1\">in"
+                      "<![CDATA[<v k='no'/>]]></v></r>")
+        << "/r/v/@k";
+    QTest::newRow("malformed after the values")
+        << QByteArray("<r><v k=\"1\"/><v k=\"2\"></r>") << "/r/v/@k";
+    QTest::newRow("latin-1 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><v k=\"Fran\xe7"
+                      "ais\"/></r>")
+        << "/r/v/@k";
+    QTest::newRow("entity declared in a document type")
+        << QByteArray("<!DOCTYPE r [<!ENTITY e \"ent\">]><r><v k=\"&e;!\"/></r>") << "/r/v/@k";
+    QTest::newRow("not a document") << QByteArray("no xml") << "/r/v/@k";
+}
+
+void tst_xml::attributePathsAsTheQueryEngine()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, path);
+    // The same step written so that only the query engine reads it.
+    QString engineForm = path;
+    engineForm.replace(QStringLiteral("/@"), QStringLiteral("/attribute::"));
+
+    const QString file = writeFile(QStringLiteral("paths.xml"), xml);
+    CXmlQueryFile query;
+    query.Open(W(file), true);
+    Strings expected;
+    query.GetValues(expected, W(engineForm), true);
+    // Read after the engine and before it again, on the same file.
+    Strings values;
+    query.GetValues(values, W(path), true);
+    QCOMPARE(Q(values), Q(expected));
+    Strings again;
+    query.GetValues(again, W(engineForm), true);
+    QCOMPARE(Q(again), Q(expected));
+
+    // XML text in a string has no bytes to declare an encoding for.
+    if (!xml.contains("ISO-8859-1")) {
+        CXmlQueryFile text;
+        text.Open(W(QString::fromUtf8(xml)), false);
+        Strings fromText;
+        text.GetValues(fromText, W(path), true);
+        QCOMPARE(Q(fromText), Q(expected));
+    }
 }
 
 void tst_xml::valueLists()

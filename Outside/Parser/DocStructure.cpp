@@ -436,13 +436,7 @@ bool CDocStructure::CopyLanguageTree(const std::wstring &language, CSemanticTree
 
 void CDocStructure::GetLanguageItems(const std::wstring &language, std::vector<SSemanticItem> &list, int, int kind)
 {
-    const CSemanticTree *tree = Model().Semantic(language);
-    if (!tree)
-        return;
-    for (int i = tree->Next(tree->Root()); i != CSemanticTree::npos; i = tree->Next(i)) {
-        if ((*tree)[i].m_nKind == kind)
-            list.push_back((*tree)[i]);
-    }
+    Model().SemanticItems(language, kind, list);
 }
 
 void CDocStructure::GetItems(std::vector<SSemanticItem> &list, int reserved, int kind)

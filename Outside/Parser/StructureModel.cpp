@@ -668,6 +668,11 @@ CStructureModel::SMarkup &CStructureModel::Markup(const std::wstring &language)
             ReadTags(language, *markup, before != m_spare.tags.end() ? &before->second : nullptr);
             m_spare.tags.erase(language);
             MatchElements(language, *markup);
+            // Kept as long as the text stays as it is: without what growing left unused.
+            markup->tags.shrink_to_fit();
+            for (STagRecord &tag : markup->tags)
+                tag.attributes.shrink_to_fit();
+            markup->elements.shrink_to_fit();
         }
     }
     return *markup;
@@ -1091,6 +1096,58 @@ const CSemanticTree *CStructureModel::Semantic(const std::wstring &language)
             BuildCssSemantic(language, *tree);
     }
     return (m_semantic[language] = std::move(tree)).get();
+}
+
+namespace {
+
+SSemanticItem
+Item(int kind, const std::wstring &name, const CTextPoint &start, const CTextPoint &end, int rank);
+bool IsIncludeAttribute(const std::wstring &tag, const std::wstring &attribute);
+
+} // namespace
+
+void CStructureModel::SemanticItems(const std::wstring &language,
+                                    int kind,
+                                    std::vector<SSemanticItem> &list)
+{
+    const bool unbuilt = m_semantic.find(language) == m_semantic.end();
+    // A markup tree holds the kinds from STN_TAG to STN_INCLUDE only (its root is no item).
+    if (unbuilt && IsMarkup(language) && (kind < STN_TAG || kind > STN_INCLUDE))
+        return;
+    if (kind == STN_INCLUDE && unbuilt && HasLanguage(language) && IsMarkup(language)) {
+        // The tree's include items, as BuildHtmlSemantic makes them, in its pre-order:
+        // tag order, an element's items before those of the tags inside it.
+        const SMarkup &markup = Markup(language);
+        std::vector<int> ranks(markup.tags.size(), 0);
+        for (size_t i = 0; i < markup.tags.size(); ++i) {
+            const STagRecord &tag = markup.tags[i];
+            const SElementInfo &info = markup.elements[i];
+            if (info.kind == STN_EMPTY || info.kind == STN_CLOSING_TAG)
+                continue;
+            const int rank = info.parent < 0 ? 1 : ranks[size_t(info.parent)] + 1;
+            ranks[i] = rank;
+            if (info.kind == STN_NON_OPENED_TAG)
+                continue;
+            const int inner = info.kind != STN_OPEN_TAG_NOTCOMPLETE ? rank + 2 : rank + 1;
+            for (const STagAttribute &attribute : tag.attributes) {
+                if (attribute.hasValue && IsIncludeAttribute(tag.name, attribute.name)
+                    && !attribute.value.empty())
+                    list.push_back(Item(STN_INCLUDE,
+                                        attribute.value,
+                                        attribute.valueStart,
+                                        attribute.valueEnd,
+                                        inner + 1));
+            }
+        }
+        return;
+    }
+    const CSemanticTree *tree = Semantic(language);
+    if (!tree)
+        return;
+    for (int i = tree->Next(tree->Root()); i != CSemanticTree::npos; i = tree->Next(i)) {
+        if ((*tree)[i].m_nKind == kind)
+            list.push_back((*tree)[i]);
+    }
 }
 
 namespace {

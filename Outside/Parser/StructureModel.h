@@ -98,6 +98,11 @@ public:
     const CBracketTree *Brackets(const std::wstring &language);
     const CTagTree *Tags(const std::wstring &language);
     const CSemanticTree *Semantic(const std::wstring &language);
+    // The items of that kind in the semantic tree, in its order. For a markup language
+    // the linked files (STN_INCLUDE) are read from its tags, and kinds its tree never
+    // holds (the style sheets' ones) answer nothing, without building the tree: a
+    // document whose links and selectors are all that is asked never needs it.
+    void SemanticItems(const std::wstring &language, int kind, std::vector<SSemanticItem> &list);
     const CRegionTree *Regions(const std::wstring &language);
     // The declarations of the language's code; null when it has no symbol tree.
     const CSymbolRecordTree *Symbols(const std::wstring &language);

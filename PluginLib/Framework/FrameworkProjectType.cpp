@@ -15,9 +15,18 @@ CFrameworkProjectType::~CFrameworkProjectType() = default;
 
 void CFrameworkProjectType::Init(SDK::IApplication *app, CFrameworkWizard *wizard)
 {
-    m_image = QPixmap(QString::fromStdWString(m_texts.imageResource));
     m_pApp = app;
     m_pWizard = wizard;
+}
+
+QPixmap CFrameworkProjectType::GetImage()
+{
+    // Read when the new-project dialog first shows it.
+    if (!m_bImageRead && !m_bReleased) {
+        m_bImageRead = true;
+        m_image = QPixmap(QString::fromStdWString(m_texts.imageResource));
+    }
+    return m_image;
 }
 
 int CFrameworkProjectType::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)
@@ -33,6 +42,7 @@ QIcon CFrameworkProjectType::GetIcon()
 
 void CFrameworkProjectType::ReleaseResources()
 {
+    m_bReleased = true;
     m_image = QPixmap();
 }
 

@@ -31,14 +31,15 @@ public:
     explicit CFrameworkProjectType(SProjectTypeTexts texts);
     virtual ~CFrameworkProjectType();
 
-    // Keeps the application and the wizard, loads the picture.
+    // Keeps the application and the wizard.
     void Init(SDK::IApplication *app, CFrameworkWizard *wizard);
 
     // The wizard's run; true when the site was created.
     int CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url) override;
     std::wstring GetProjectFolder() override { return m_sFolder; }
     QIcon GetIcon() override;
-    QPixmap GetImage() override { return m_image; }
+    // The picture, read at the first call; none once the resources are released.
+    QPixmap GetImage() override;
     std::wstring GetDescription() override { return m_texts.description; }
     std::wstring GetName() override { return m_texts.name; }
 
@@ -51,6 +52,8 @@ private:
     std::wstring m_sFolder;
     SDK::IApplication *m_pApp = nullptr;
     QPixmap m_image;
+    bool m_bImageRead = false;
+    bool m_bReleased = false;
     CFrameworkWizard *m_pWizard = nullptr;
 };
 

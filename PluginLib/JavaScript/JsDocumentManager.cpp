@@ -36,11 +36,9 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
-    // The data waits until the window is up (a turn of the event loop after its first
-    // paint) or until a document takes the handlers that read it, whichever comes first.
-    if (!m_bDataLoaded && !m_traits.dataLoaders.empty()) {
-        m_pDeferral = std::make_unique<QObject>();
-        Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
+    if (!m_bStartDataLoaded && !m_traits.startDataLoaders.empty()) {
+        m_pStartDeferral = std::make_unique<QObject>();
+        Base::RunAfterWindowShown(m_pStartDeferral.get(), [this] { LoadStartData(); });
     }
     const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
     const bool framework = !m_traits.frameworkFolder.empty();
@@ -91,13 +89,26 @@ void CJsDocumentManager::LoadData()
         return;
     m_bDataLoaded = true;
     m_pDeferral.reset();
+    LoadStartData();
     for (const auto &load : m_traits.dataLoaders) {
         if (load)
             load(m_pApp);
     }
-    if (!m_traits.dataLoaders.empty())
+    if (!m_traits.dataLoaders.empty() || !m_traits.startDataLoaders.empty())
         Base::Trace(QString::fromStdWString(m_traits.settingsKey)
                     + QStringLiteral(": data loaded"));
+}
+
+void CJsDocumentManager::LoadStartData()
+{
+    if (m_bStartDataLoaded || !m_pApp)
+        return;
+    m_bStartDataLoaded = true;
+    m_pStartDeferral.reset();
+    for (const auto &load : m_traits.startDataLoaders) {
+        if (load)
+            load(m_pApp);
+    }
 }
 
 bool CJsDocumentManager::FolderExists(const std::wstring &path)
@@ -195,6 +206,19 @@ void CJsDocumentManager::AttachToAllDocuments()
     if (m_traits.htmlLinterFlag)
         SetLinterFlag(1);
     m_bEnabled = true;
+    // Only a plug-in that is on reads its data: switched on during start-up it waits until
+    // the window is up (a turn of the event loop after its first paint) or until a
+    // document takes the handlers that read it, whichever comes first; switched on later,
+    // it reads it at once, so that its help answers from the first question.
+    if (!m_bDataLoaded && !m_pDeferral
+        && !(m_traits.dataLoaders.empty() && m_traits.startDataLoaders.empty())) {
+        if (Base::IsWaitingForWindow()) {
+            m_pDeferral = std::make_unique<QObject>();
+            Base::RunAfterWindowShown(m_pDeferral.get(), [this] { LoadData(); });
+        } else {
+            LoadData();
+        }
+    }
     for (const SyntaxParser::GRDocumentPtr &document : documents)
         AttachHandlers(document);
 }

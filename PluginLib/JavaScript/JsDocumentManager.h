@@ -50,13 +50,13 @@ public:
     boost::signals2::signal<void()> FrameworkGone;
 
     // Follows the parser's new documents, registers the libraries and follows the
-    // announcements and the projects opened and closed; the data loads on the event
-    // loop's first turn, or earlier when a document takes the handlers. A missing
+    // announcements and the projects opened and closed. A missing
     // "IParserComponent" or "IPMComponent" throws the storage's error.
     void Init(SDK::IApplication *app);
     // On: every parsed document gets the handlers, and each created from now on; the
-    // HTML checker relaxed when the row asks. Off: the handlers out of every document
-    // by name, the checker back.
+    // HTML checker relaxed when the row asks; the data loads on the event loop's first
+    // turn after the window shows, or earlier when a document takes the handlers. Off: the handlers
+    // out of every document by name, the checker back.
     void AttachToAllDocuments();
     void DetachFromAllDocuments();
     bool IsEnabled() const { return m_bEnabled; }
@@ -65,9 +65,12 @@ public:
     {
         m_connections.clear();
         m_pDeferral.reset();
+        m_pStartDeferral.reset();
     }
     // Runs the plug-in's data loaders once; later calls do nothing.
     void LoadData();
+    // Runs the loaders of the data read whatever the state, once.
+    void LoadStartData();
     bool IsDataLoaded() const { return m_bDataLoaded; }
 
     void OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document);
@@ -98,9 +101,11 @@ private:
     bool m_bEnabled = false;
     bool m_bFrameworkFound = false;
     bool m_bDataLoaded = false;
+    bool m_bStartDataLoaded = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
     // Context of the deferred load: gone with the manager, the timer goes with it.
     std::unique_ptr<QObject> m_pDeferral;
+    std::unique_ptr<QObject> m_pStartDeferral;
 };
 
 } // namespace PluginLib

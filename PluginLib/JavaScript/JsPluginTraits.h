@@ -118,9 +118,13 @@ struct SJsPluginTraits
     bool editorDocumentNeeded = true;
     // The HTML checker's relaxed attribute names ("v-on:click", ":title") while on.
     bool htmlLinterFlag = false;
-    // Data the plug-in's handlers read, loaded once: after the window shows, or when the
-    // first document takes the handlers if that comes sooner.
+    // Data the plug-in's handlers read, loaded once the plug-in is on: after the window
+    // shows, or when the first document takes the handlers if that comes sooner.
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
+    // Data that also tells other components something while the plug-in is off (names
+    // for the HTML checker): loaded after the window shows whatever the state, before
+    // dataLoaders.
+    std::vector<std::function<void(SDK::IApplication *)>> startDataLoaders;
 
     // The plug-in's download wizard, made with the component; its command comes first
     // in the sub-menu, after "Create Project" where there is one. None: no download

@@ -183,12 +183,11 @@ void tst_HelpHandlerBase::loadsOnTheLoadingThread()
     WriteIndex(kBoot);
     CGuidepostManager manager(App(), false);
     auto handler = boost::make_shared<CTestHelpHandler>(App());
-    manager.AddHandler(handler, false); // parked handlers load as well
+    manager.AddHandler(handler, true);
     Load(manager);
     QVERIFY(handler->loadThread.load() != nullptr);
     QVERIFY(handler->loadThread.load() != QThread::currentThread());
     QCOMPARE(int(handler->GetIndex().count(L"boot")), 2);
-    QVERIFY(manager.RemoveHandler(L"CTestHelpHandler"));
     QCOMPARE(QString::fromStdWString(manager.GetActiveHandlers().front()->GetHelpLink(L"boot", L"Module::boot() : Vantor8")),
              QStringLiteral("api/Module.php/function/boot"));
     QVERIFY(m_warnings.isEmpty());

@@ -218,7 +218,7 @@ private slots:
     void items();
     void shippedData_data();
     void shippedData();
-    void loadedAtStart();
+    void loadedWhenSwitchedOn();
     void functionItemInView_data();
     void functionItemInView();
 
@@ -681,13 +681,18 @@ void tst_JsApiModel::shippedData()
              qPrintable(Ask(*model, row, query).left(300)));
 }
 
-void tst_JsApiModel::loadedAtStart()
+void tst_JsApiModel::loadedWhenSwitchedOn()
 {
-    // The plug-in read its data once while it started, from its data folder.
+    // Off, the plug-in has not read its data; switched on, it reads it once, from its
+    // data folder.
     auto *component = static_cast<TE::Kinetra::CRJSComponent *>(m_pKinetra);
     auto &manager
         = static_cast<TE::Kinetra::CRJSDocumentManager &>(component->GetDocumentManager());
     const CApiModel &loaded = manager.GetItemsGetter();
+    QVERIFY(!component->IsOn());
+    QCOMPARE(loaded.GetData().Classes().size(), size_t(0));
+    component->SwitchState();
+    QVERIFY(component->IsOn());
     TE::Kinetra::CRJSACItemsGetter fresh;
     QCOMPARE(fresh.LoadFile(qEnvironmentVariable("TESSEL_BIN_DIR")
                             + QStringLiteral("/Plugins/KinetraData/rjsac.xml")),
@@ -697,6 +702,7 @@ void tst_JsApiModel::loadedAtStart()
     QCOMPARE(loaded.GetData().Globals().size(), fresh.GetData().Globals().size());
     QCOMPARE(loaded.GetComponent(), m_pKinetra);
     QCOMPARE(loaded.GetApp(), m_kit->App());
+    component->SwitchState();
 }
 
 void tst_JsApiModel::functionItemInView_data()

@@ -151,6 +151,8 @@ private slots:
     void frameworkProjectEquipsDocuments();
     void frameworkRowNeedsTheProjectModel();
     void rowClasses();
+    void dataReadOnceSwitchedOn();
+    void dataReadAtOnceWhenSwitchedOnWithoutDocuments();
 
 private:
     // The handler names of the document: completion ones, then tooltip ones, by "+".
@@ -579,6 +581,53 @@ void tst_JsKit::rowClasses()
     m_pComponent->GetActivateHandlers().front()->Activate(true);
     QCOMPARE(Handlers(page), QString());
     m_pKit->Close(page);
+}
+
+void tst_JsKit::dataReadOnceSwitchedOn()
+{
+    int data = 0;
+    int start = 0;
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.dataLoaders.push_back([&data](TE::SDK::IApplication *) { ++data; });
+    traits.startDataLoaders.push_back([&start, &data](TE::SDK::IApplication *) {
+        // Before the rest of the data.
+        QCOMPARE(data, 0);
+        ++start;
+    });
+    QCOMPARE(InitError(traits), QString());
+    QTest::qWait(50);
+    // Off: only what it tells the others.
+    QCOMPARE(start, 1);
+    QCOMPARE(data, 0);
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("off.js"), QStringLiteral("var a;\n"));
+    QVERIFY(document && m_pKit->Parsed(document));
+    QCOMPARE(data, 0);
+    // On: a document takes the handlers that read the data, so it is there at once.
+    m_pComponent->SwitchState();
+    QCOMPARE(data, 1);
+    QTest::qWait(50);
+    m_pComponent->SwitchState();
+    m_pComponent->SwitchState();
+    QTest::qWait(50);
+    QCOMPARE(data, 1);
+    QCOMPARE(start, 1);
+    m_pKit->Close(document);
+}
+
+void tst_JsKit::dataReadAtOnceWhenSwitchedOnWithoutDocuments()
+{
+    // No window to wait for (the program's start is over): switched on, the plug-in reads
+    // its data at once, so that its help has it for the first question.
+    int data = 0;
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.dataLoaders.push_back([&data](TE::SDK::IApplication *) { ++data; });
+    QCOMPARE(InitError(traits), QString());
+    QTest::qWait(50);
+    QCOMPARE(data, 0);
+    m_pComponent->SwitchState();
+    QCOMPARE(data, 1);
+    QTest::qWait(50);
+    QCOMPARE(data, 1);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsKit)

@@ -77,7 +77,8 @@ PluginLib::SJsPluginTraits FacetorTraits()
          }});
     traits.editorDocumentNeeded = false;
     traits.downloader = [] { return std::make_unique<CAJSLibraryDownloader>(); };
-    traits.dataLoaders.push_back([](SDK::IApplication *app) { s_items.Load(app, Component()); });
+    traits.startDataLoaders.push_back(
+        [](SDK::IApplication *app) { s_items.Load(app, Component()); });
     traits.dataLoaders.push_back([](SDK::IApplication *app) { s_descriptions.Load(app); });
     return traits;
 }

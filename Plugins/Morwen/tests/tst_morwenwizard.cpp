@@ -279,6 +279,9 @@ void tst_morwenwizard::projectType()
     QCOMPARE(Q(type.GetProjectFolder()), QString());
     QVERIFY(!type.GetImage().isNull());
     QCOMPARE(type.GetImage().size(), QSize(64, 64));
+    // Once the application has let go of the resources, no picture is read again.
+    type.ReleaseResources();
+    QVERIFY(type.GetImage().isNull());
     // The exception's origin is the creator's unit.
     const CMorwenProjectExeption error = TE_MORWEN_ERROR("x");
     QCOMPARE(Q(error.GetText()), QStringLiteral("Critical error: x"));

@@ -469,7 +469,7 @@ void tst_VantorHelp::malformedIndexWarnsOnceAndKeepsTheTopicsBefore()
     {
         CGuidepostManager manager(m_kit->App(), false);
         auto handler = boost::make_shared<CVantor8DynHelpHandler>(m_kit->App());
-        manager.AddHandler(handler, false);
+        manager.AddHandler(handler, true);
         QSignalSpy done(&manager, &CGuidepostManager::loadingFinished);
         manager.StartLoading(m_kit->App(), nullptr, nullptr);
         QVERIFY(done.wait(30000));
