@@ -3,6 +3,7 @@
 #include "Lib/XML/XmlQueryEngine.h"
 
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -34,12 +35,11 @@ MakeEngine EngineMaker()
         } else {
             const QString path = QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
                                  + QStringLiteral("/libTeXmlQuery.so");
-            if (void *library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
-                make = reinterpret_cast<MakeEngine>(dlsym(library, "TesselMakeXmlQueryEngine"));
-            if (!make) {
-                const char *error = dlerror();
-                failure = error ? QString::fromLocal8Bit(error) : path;
-            }
+            // Kept loaded for the program's life: the engines it makes live as long.
+            static QLibrary library(path);
+            make = reinterpret_cast<MakeEngine>(library.resolve("TesselMakeXmlQueryEngine"));
+            if (!make)
+                failure = library.errorString();
         }
         if (!make)
             qWarning("XML queries answer nothing: the query library could not be loaded (%s)",
