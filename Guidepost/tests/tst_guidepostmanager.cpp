@@ -442,7 +442,9 @@ void tst_guidepostmanager::parkedHandlersLoadWhenMadeActive()
     QFETCH(bool, whileLoading);
     CTestManager manager(App());
     auto slow = Handler("Slow", "bar", {{L"bar : R", L"https://example.org/bar"}});
-    slow->reloadMs = whileLoading ? 300 : 0;
+    // Long enough that the loading cannot end before the parked one is made active, even
+    // on a loaded machine.
+    slow->reloadMs = whileLoading ? 2000 : 0;
     auto parked = Handler("Parked", "bar", {{L"bar : P", L"https://example.org/p"}});
     auto other = Handler("Other", "bar", {{L"bar : O", L"https://example.org/o"}});
     manager.AddHandler(slow, true);
