@@ -258,21 +258,24 @@ EUtf8 ReadAsUtf8(const QByteArray &bytes)
     qint64 beyondAscii = 0;
     // Every character beyond ASCII that reads right takes two bytes above 0x7F at least (a
     // pair of surrogates, two units, takes four): the bytes above 0x7F not yet read bound
-    // what is still to come.
-    qint64 highLeft = CountHighBytes(bytes.constData(), bytes.size());
+    // what is still to come. They are counted once a fault is met (-1 before).
+    qint64 highLeft = -1;
     int slice = kFirstSlice;
     for (int at = 0; at < bytes.size(); at += slice, slice = std::min(slice * 2, kSlice)) {
         const int length = std::min(slice, bytes.size() - at);
-        const qint64 high = CountHighBytes(bytes.constData() + at, length);
-        highLeft -= high;
+        const char *read = bytes.constData() + at;
         // ASCII with no sequence cut before it reads as itself: nothing beyond ASCII, no fault.
-        if (state.remainingChars != 0 || high != 0) {
-            const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
+        if (state.remainingChars != 0 || !IsAscii(read, length)) {
+            const QString text = utf8->toUnicode(read, length, &state);
             beyondAscii += std::count_if(
                 text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
         }
         if (state.invalidChars == 0)
             continue;
+        if (highLeft < 0)
+            highLeft = CountHighBytes(read + length, bytes.size() - at - length);
+        else
+            highLeft -= CountHighBytes(read, length);
         // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too; what
         // is left (and a cut sequence, whose bytes are all above 0x7F) gives at most one
         // more character per two of its bytes above 0x7F.
