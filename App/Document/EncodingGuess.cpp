@@ -229,6 +229,22 @@ bool IsAscii(const char *data, qint64 size)
     return any < 0x80;
 }
 
+qint64 CountHighBytes(const char *data, qint64 size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
+    qint64 count = 0;
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        count += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(v)));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p >> 7;
+    return count;
+}
+
 EUtf8 ReadAsUtf8(const QByteArray &bytes)
 {
     if (IsAscii(bytes))
@@ -240,21 +256,31 @@ EUtf8 ReadAsUtf8(const QByteArray &bytes)
     constexpr int kSlice = 1 << 16;
     QTextCodec::ConverterState state;
     qint64 beyondAscii = 0;
+    // Every character beyond ASCII that reads right takes two bytes above 0x7F at least (a
+    // pair of surrogates, two units, takes four): the bytes above 0x7F not yet read bound
+    // what is still to come. They are counted once a fault is met (-1 before).
+    qint64 highLeft = -1;
     int slice = kFirstSlice;
     for (int at = 0; at < bytes.size(); at += slice, slice = std::min(slice * 2, kSlice)) {
         const int length = std::min(slice, bytes.size() - at);
+        const char *read = bytes.constData() + at;
         // ASCII with no sequence cut before it reads as itself: nothing beyond ASCII, no fault.
-        if (state.remainingChars != 0 || !IsAscii(bytes.constData() + at, length)) {
-            const QString text = utf8->toUnicode(bytes.constData() + at, length, &state);
+        if (state.remainingChars != 0 || !IsAscii(read, length)) {
+            const QString text = utf8->toUnicode(read, length, &state);
             beyondAscii += std::count_if(
                 text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
         }
         if (state.invalidChars == 0)
             continue;
+        if (highLeft < 0)
+            highLeft = CountHighBytes(read + length, bytes.size() - at - length);
+        else
+            highLeft -= CountHighBytes(read, length);
         // Every damaged sequence reads as one U+FFFD, which counts beyond ASCII too; what
-        // is left (and a cut sequence) gives at most one more character per two bytes.
+        // is left (and a cut sequence, whose bytes are all above 0x7F) gives at most one
+        // more character per two of its bytes above 0x7F.
         const qint64 readRight = beyondAscii - state.invalidChars;
-        const qint64 left = bytes.size() - at - length + state.remainingChars;
+        const qint64 left = highLeft + state.remainingChars;
         if (readRight + (left + 1) / 2 < 8 * qint64(state.invalidChars))
             return EUtf8::Other;
     }
@@ -483,75 +509,100 @@ QTextCodec *CodecNamed(const QByteArray &name)
 
 QByteArray GuessCharsetName(const QByteArray &bytes)
 {
-    // Each thread keeps its detector: making one builds every prober it has.
-    thread_local std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                          uchardet_delete);
-    if (!detector || bytes.isEmpty())
+    // Each thread keeps its detectors: making one builds every prober it has. The second
+    // reads the check below, so that the first keeps what it has read.
+    using Detector = std::unique_ptr<uchardet, void (*)(uchardet_t)>;
+    thread_local Detector detector(uchardet_new(), uchardet_delete);
+    thread_local Detector checker(uchardet_new(), uchardet_delete);
+    if (!detector || !checker || bytes.isEmpty())
         return QByteArray();
     struct SReset
     {
         uchardet_t detector;
         ~SReset() { uchardet_reset(detector); }
-    } resetOnReturn{detector.get()};
+    } resetOnReturn{detector.get()}, resetCheckerOnReturn{checker.get()};
+    // A detector with where its feeding goes on (at) and what it was fed since its last reset.
+    struct SFeed
+    {
+        uchardet_t detector;
+        int at = 0;
+        int fed = 0;
+    };
     // What is only ASCII tells the detector nothing it does not learn from the blocks
     // around the other bytes; where those stand past the bound, they are still read.
     // Feeding goes on from at, the bound counting from what was fed since the last reset.
     // Returns whether the bytes were read to their end (-1 when the detector failed).
-    int at = 0;
-    int fed = 0;
-    const auto feed = [&](int bound, bool everyBlock) {
-        for (; at < bytes.size() && fed < bound; at += kDetectorBlock) {
-            const int length = std::min(kDetectorBlock, bytes.size() - at);
-            const char *block = bytes.constData() + at;
-            if (!everyBlock && at > 0 && IsAscii(block, length)
+    const auto feed = [&bytes](SFeed &into, int bound, bool everyBlock) {
+        for (; into.at < bytes.size() && into.fed < bound; into.at += kDetectorBlock) {
+            const int length = std::min(kDetectorBlock, bytes.size() - into.at);
+            const char *block = bytes.constData() + into.at;
+            if (!everyBlock && into.at > 0 && IsAscii(block, length)
                 && !std::memchr(block, 0x1B, size_t(length)))
                 continue;
-            if (uchardet_handle_data(detector.get(), block, size_t(length)) != 0)
+            if (uchardet_handle_data(into.detector, block, size_t(length)) != 0)
                 return -1;
-            fed += length;
+            into.fed += length;
         }
-        uchardet_data_end(detector.get());
-        return at >= bytes.size() ? 1 : 0;
+        uchardet_data_end(into.detector);
+        return into.at >= bytes.size() ? 1 : 0;
     };
-    const auto restart = [&](int from) {
-        uchardet_reset(detector.get());
-        at = from;
-        fed = 0;
+    const auto restart = [](SFeed &feeding, int from) {
+        uchardet_reset(feeding.detector);
+        feeding.at = from;
+        feeding.fed = 0;
     };
-    const auto answer = [&] { return QByteArray(uchardet_get_charset(detector.get())).toUpper(); };
+    const auto answer = [](const SFeed &feeding) {
+        return QByteArray(uchardet_get_charset(feeding.detector)).toUpper();
+    };
+    // A detector still unsure of a long text reads it again, once, as far as it ever
+    // did: all of its first kDetectorSample bytes. So does one that tells the Western
+    // European encodings apart, which takes many more of their few letters beyond ASCII.
+    const auto unsure = [](const QByteArray &name) {
+        return name.isEmpty() || IsWesternGuess(name) || name == "ISO-8859-15";
+    };
     // The detector reads slowly: a text whose first kDetectorFirst bytes beyond ASCII and
     // the kDetectorCheck bytes after them, each read alone, give the same answer of a
-    // script that fills its blocks is taken at that. Any other is read as far as the probe, from
-    // its start (an answer once asked for changes what the detector makes of more bytes).
-    int whole = feed(kDetectorFirst, false);
+    // script that fills its blocks is taken at that. Any other is read as far as the probe,
+    // from its start.
+    SFeed main{detector.get()};
+    int whole = feed(main, kDetectorFirst, false);
+    QByteArray name = answer(main);
     if (whole == 0) {
-        const QByteArray early = answer();
+        const QByteArray early = name;
         bool agreed = false;
         if (IsEarlyGuess(early)) {
-            restart(at);
-            whole = feed(kDetectorCheck, false);
-            agreed = whole >= 0 && answer() == early;
+            SFeed check{checker.get(), main.at};
+            const int checked = feed(check, kDetectorCheck, false);
+            agreed = checked >= 0 && answer(check) == early;
+            if (agreed)
+                return early;
         }
-        if (!agreed) {
-            restart(0);
-            whole = feed(kDetectorProbe, false);
+        // The probe reads on where the first read ended: its blocks are the same. Asking
+        // for an answer changes nothing the detector makes of more bytes, unless it ends
+        // its reading, as it does for ASCII with escapes. An answer that gives no name
+        // leaves the one before it: an answer the same as the first one may be that one,
+        // which tells the rest apart only where both would not go on to the sample.
+        bool again = early == "ASCII";
+        if (!again) {
+            whole = feed(main, kDetectorProbe, false);
+            name = answer(main);
+            again
+                = whole >= 0 && !early.isEmpty() && name == early && (whole != 0 || !unsure(early));
+        }
+        if (again) {
+            restart(main, 0);
+            whole = feed(main, kDetectorProbe, false);
+            name = answer(main);
         }
     }
     if (whole < 0)
         return QByteArray();
-    // A detector still unsure of a long text reads it again, once, as far as it ever
-    // did: all of its first kDetectorSample bytes. So does one that tells the Western
-    // European encodings apart, which takes many more of their few letters beyond ASCII.
-    const auto unsure = [&] {
-        const QByteArray first = answer();
-        return first.isEmpty() || IsWesternGuess(first) || first == "ISO-8859-15";
-    };
-    if (!whole && unsure()) {
-        restart(0);
-        if (feed(kDetectorSample, true) < 0)
+    if (!whole && unsure(name)) {
+        restart(main, 0);
+        if (feed(main, kDetectorSample, true) < 0)
             return QByteArray();
+        name = answer(main);
     }
-    QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
     if (IsWesternGuess(name)) {
         // C1 controls do not occur in text: those bytes are windows-1252's letters. The
         // currency sign is rare where the euro sign of ISO-8859-15 is common.

@@ -22,6 +22,9 @@ inline bool IsAscii(const QByteArray &bytes)
     return IsAscii(bytes.constData(), bytes.size());
 }
 
+// How many bytes are above 0x7F.
+qint64 CountHighBytes(const char *data, qint64 size);
+
 // How bytes read as UTF-8: ASCII only; UTF-8 holding at least one character beyond
 // ASCII (other encodings rarely produce that by chance); UTF-8 with a few damaged
 // sequences (many more characters beyond ASCII read right than not, which a byte

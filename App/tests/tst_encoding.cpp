@@ -97,6 +97,10 @@ private slots:
     void guessReadsTheText_data();
     void guessReadsTheText();
     void randomBytesStillAsk();
+    void readAsUtf8_data();
+    void readAsUtf8();
+    void guessAfterAProbeThatNamesNothing();
+    void guessAfterPagesOfEscapes();
     void defaultLineBreak_data();
     void defaultLineBreak();
     void fileMemoryForgetsTheFileUsedLongestAgo();
@@ -421,6 +425,22 @@ void tst_encoding::guessReadsTheText_data()
         << russian.repeated(200) + QStringLiteral("$x = 1;\n").repeated(20 * 1024)
                + russian.repeated(200)
         << "WINDOWS-1251";
+    // A message catalogue's English first, a Cyrillic sign here and there, then its
+    // translations: the first sample reads as Western European, the probe as Cyrillic.
+    const QString english = QStringLiteral("msgid \"Could not open the file %s for reading.\"\n"
+                                           "msgstr \"\"\n");
+    QTest::newRow("windows-1251 after pages read as Western European")
+        << (english.repeated(2) + QString::fromUtf8("\u2116 5\n")).repeated(200)
+               + russian.repeated(100)
+        << "WINDOWS-1251";
+    // The check after the first sample reads as another encoding, or as none, and the probe
+    // gives the first sample's answer again.
+    QTest::newRow("windows-1251, its check read as another Cyrillic code page")
+        << russian.repeated(60) + QString::fromUtf8("\u0401").repeated(6000) + russian.repeated(60)
+        << "WINDOWS-1251";
+    QTest::newRow("windows-1251, its check read as Western European")
+        << russian.repeated(60) + (QString::fromUtf8("\u00AB\u00BB") + english).repeated(100)
+        << "WINDOWS-1251";
 }
 
 // Bytes that are not UTF-8 read as the text they were made from, without asking anybody,
@@ -444,6 +464,105 @@ void tst_encoding::guessReadsTheText()
     QCOMPARE(again->ToByteArray(), bytes);
     // Without asking, the same answer.
     QCOMPARE(m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 0), guess);
+}
+
+// A few damaged sequences among many characters beyond ASCII are UTF-8 with faults; fewer
+// characters that read right than eight for each fault are another encoding, however far
+// from the faults they stand.
+void tst_encoding::readAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("reading");
+    const QByteArray ascii(100000, 'a');
+    const QByteArray two("\xD0\x96");          // one character in two bytes
+    const QByteArray four("\xF0\x9F\x98\x80"); // two units in four bytes
+    const int mostly = int(TE::Encoding::EUtf8::Mostly);
+    const int other = int(TE::Encoding::EUtf8::Other);
+    QTest::newRow("ASCII") << ascii << int(TE::Encoding::EUtf8::Ascii);
+    QTest::newRow("valid") << ascii + two << int(TE::Encoding::EUtf8::Valid);
+    QTest::newRow("a fault, eight characters far after it")
+        << "\xFF" + ascii + two.repeated(8) << mostly;
+    QTest::newRow("a fault, seven characters far after it")
+        << "\xFF" + ascii + two.repeated(7) << other;
+    QTest::newRow("a fault, four pairs of units far after it")
+        << "\xFF" + ascii + four.repeated(4) << mostly;
+    QTest::newRow("two faults, fifteen characters after them")
+        << "\xFF\xFE" + ascii + two.repeated(15) << other;
+    QTest::newRow("two faults, sixteen characters, one cut by the first slice")
+        << "\xFF\xFE" + QByteArray(4096 - 3, 'a') + two.repeated(16) << mostly;
+    QTest::newRow("a fault after the characters") << two.repeated(8) + ascii + "\xFF" << mostly;
+    QTest::newRow("windows-1251")
+        << Iconv(QString::fromUtf8(kRussian), QStringLiteral("windows-1251")).repeated(50) + ascii
+        << other;
+}
+
+void tst_encoding::readAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, reading);
+    QCOMPARE(int(TE::Encoding::ReadAsUtf8(bytes)), reading);
+}
+
+// A few Cyrillic names among pages of ASCII: the first sample reads as windows-1251, its
+// check and the probe as nothing, and so the sample of all blocks, which names nothing
+// either. The detector keeps the first sample's answer when a later one names nothing: it
+// must not stand for the probe's.
+void tst_encoding::guessAfterAProbeThatNamesNothing()
+{
+    const QStringList names
+        = QString::fromUtf8("\u0422\u0430\u0441\u043F\u0430 \u0410\u0440\u043D\u0430\u0439\u044B "
+                            "\u0422\u0430\u043B\u044B\u043B\u0430\u0443 "
+                            "\u0430\u0442\u044B\u0441\u0443\u0448\u044B "
+                            "\u0421\u0443\u0440\u0435\u0442 "
+                            "\u041C\u0435\u0434\u0438\u0430\u0423\u0438\u043A\u0438 "
+                            "\u043B\u0433\u0456 \u0410\u043D\u044B\u0442\u0430\u043C\u0430 "
+                            "\u0421\u0430\u043D\u0430\u0442")
+              .split(QLatin1Char(' '));
+    const QStringList upper
+        = QString::fromUtf8(
+              "\u0416\u041A\u0406\u0420\u0414\u0406\u041C\u0410\u041C\u0414\u0410\u0423 "
+              "\u041D\u0415\u0413\u0406\u0417\u0413\u0406\u0411\u0415\u0422\u0410\u0422\u0410\u0423"
+              "\u042B "
+              "\u041C\u0410\u041B\u041C\u0410\u0422\u0422\u0406\u041B\u0406 "
+              "\u0410\u042B\u041C\u0414\u0410\u042B\u041A\u041D "
+              "\u0410\u042B\u041C\u0414\u0410\u042B\u0410\u041F\u0422\u0410\u041A\u041D\u0406 "
+              "\u0410\u042B\u041C\u0414\u0410\u042B\u0421\u0410\u0410\u0422 "
+              "\u0410\u042B\u041C\u0414\u0410\u042B\u0410\u0419 "
+              "\u0410\u042B\u041C\u0414\u0410\u042B\u0410\u0419\u0416\u0418\u042B\u0420")
+              .split(QLatin1Char(' '));
+    QStringList lines{QStringLiteral("{")};
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("            \"key%1\": \"value %1\",").arg(i);
+    for (int j = 0; j < 18; ++j) {
+        for (int k = 0; k < 8; ++k)
+            lines << QStringLiteral("                \"id\": %1,").arg(j);
+        lines << QStringLiteral("                \"*\": \"%1%2\"")
+                     .arg(names[j % names.size()],
+                          j % 2 ? QString::fromUtf8(
+                              " \u0442\u0430\u043B\u044B\u043B\u0430\u0443\u044B")
+                                : QString());
+    }
+    for (int j = 0; j < 20; ++j) {
+        lines << QStringLiteral("                    \"%1\",").arg(upper[j % upper.size()]);
+        for (int k = 0; k < 8; ++k)
+            lines << QStringLiteral("                    \"x\",");
+    }
+    const QByteArray bytes
+        = Iconv(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), QStringLiteral("windows-1251"));
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(TE::Encoding::GuessCharsetName(bytes), QByteArray());
+}
+
+// Pages of ASCII with terminal escapes, then Cyrillic: the detector that read the first
+// sample as ASCII with escapes reads nothing more, and the probe starts again.
+void tst_encoding::guessAfterPagesOfEscapes()
+{
+    const QByteArray page = "\x1B[0m" + QByteArray(4091, 'a') + '\n';
+    QCOMPARE(page.size(), TE::Encoding::kDetectorBlock);
+    const QByteArray bytes
+        = page.repeated(2)
+          + Iconv(QString::fromUtf8(kRussian).repeated(60), QStringLiteral("windows-1251"));
+    QCOMPARE(TE::Encoding::GuessCharsetName(bytes), QByteArray("WINDOWS-1251"));
 }
 
 // Bytes that decode as no text still ask, with the detector's best guess preselected.

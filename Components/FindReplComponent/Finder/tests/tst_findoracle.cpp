@@ -485,8 +485,13 @@ void TestFindOracle::encodingsLikeGrep()
     const QByteArray chinese = "我能吞下玻璃而不伤身体。这是中文的句子。\n"
                                "中文ß0ab\\@ 12 a中b a.b øø0\n"
                                "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀 恆bab\n";
+    // Code with Cyrillic in its comments and strings: most of its hit lines are ASCII, in a
+    // file whose encoding only the Cyrillic lines tell.
+    const QByteArray code = "<?php\n// Привет, мир: Жж\nfunction ab12() { return 'a.b'; }\n"
+                            "$x = 'Ж0 ж ЖЖ привет';\n$AB = bab(12) . \"\\\\@\";\n";
     const std::vector<SText> texts = {
         {"russian", russian, {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251"}},
+        {"code", code, {"windows-1251", "KOI8-R"}},
         {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS", "ISO-2022-JP"}},
         {"korean", korean, {"UTF-8", "UTF-16BE", "EUC-KR"}},
         {"chinese", chinese, {"UTF-8", "GB18030"}},
