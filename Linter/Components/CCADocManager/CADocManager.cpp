@@ -8,6 +8,7 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IPortfolio.h"
 #include "Lib/GRBase/reader.h"
+#include "Lib/IdleTrim.h"
 #include "Linter/CAErrorsManager.h"
 #include "Linter/HtmlSyntaxChecker.h"
 #include "Linter/PhpCodeChecker.h"
@@ -19,8 +20,6 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
-
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -310,10 +309,10 @@ void CCADocParser::Check()
     m_pQssChecker.reset();
     m_pCopy.reset();
     m_pReader.reset();
-    // What the checks parsed lies freed in the workers' heaps: once the last running
-    // check is over, the pages go back to the system.
+    // What the checks parsed lies freed in the heaps: once the last running check is
+    // over and the program has stayed calm for a while, the pages go back to the system.
     if (m_pOwner && m_pOwner->CheckEnded())
-        malloc_trim(0);
+        Base::TrimHeapWhenIdle();
 }
 
 std::wstring CCADocParser::GetFilePath()

@@ -1,0 +1,64 @@
+#include "Lib/IdleTrim.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <malloc.h>
+
+namespace TE {
+namespace Base {
+
+namespace {
+
+void TrimNow()
+{
+    malloc_trim(0);
+}
+
+// Lives on the application object, so that it goes with it.
+class CIdleTrimmer : public QObject
+{
+public:
+    CIdleTrimmer()
+        : QObject(QCoreApplication::instance())
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [] { TrimNow(); });
+    }
+
+    void Restart(int delayMs) { m_timer.start(delayMs < 0 ? 0 : delayMs); }
+
+private:
+    QTimer m_timer;
+};
+
+// Made and used on the application's thread only.
+QPointer<CIdleTrimmer> &Trimmer()
+{
+    static QPointer<CIdleTrimmer> trimmer;
+    return trimmer;
+}
+
+} // namespace
+
+void TrimHeapWhenIdle(int delayMs)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        TrimNow();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [delayMs] {
+            if (!Trimmer())
+                Trimmer() = new CIdleTrimmer;
+            Trimmer()->Restart(delayMs);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace Base
+} // namespace TE
