@@ -28,7 +28,12 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [] { TrimNow(); });
     }
 
-    void Restart(int delayMs) { m_timer.start(delayMs < 0 ? 0 : delayMs); }
+    // A trim already asked for is not put off by the requests that follow it.
+    void Ask(int delayMs)
+    {
+        if (!m_timer.isActive())
+            m_timer.start(delayMs < 0 ? 0 : delayMs);
+    }
 
 private:
     QTimer m_timer;
@@ -55,7 +60,7 @@ void TrimHeapWhenIdle(int delayMs)
         [delayMs] {
             if (!Trimmer())
                 Trimmer() = new CIdleTrimmer;
-            Trimmer()->Restart(delayMs);
+            Trimmer()->Ask(delayMs);
         },
         Qt::QueuedConnection);
 }

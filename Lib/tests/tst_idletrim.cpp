@@ -1,5 +1,5 @@
-// Memory the program freed goes back to the system once the requests for a trim have
-// stopped for a while: not at the request, and asked from any thread.
+// Memory the program freed goes back to the system a moment after a trim is asked for:
+// not at the request, asked from any thread, and not put off by the requests after it.
 
 #include "Lib/IdleTrim.h"
 
@@ -83,13 +83,16 @@ private slots:
 void tst_IdleTrim::freedMemoryGoesBackOnceIdle_data()
 {
     QTest::addColumn<bool>("fromWorker");
-    QTest::newRow("asked on the application's thread") << false;
-    QTest::newRow("asked from a worker") << true;
+    QTest::addColumn<bool>("askedAgain");
+    QTest::newRow("asked on the application's thread") << false << false;
+    QTest::newRow("asked from a worker") << true << false;
+    QTest::newRow("asked again, for later") << false << true;
 }
 
 void tst_IdleTrim::freedMemoryGoesBackOnceIdle()
 {
     QFETCH(bool, fromWorker);
+    QFETCH(bool, askedAgain);
     constexpr int kDelayMs = 300;
     CScatteredHeap heap;
     const qint64 held = Resident();
@@ -104,6 +107,9 @@ void tst_IdleTrim::freedMemoryGoesBackOnceIdle()
         std::thread([] { TE::Base::TrimHeapWhenIdle(kDelayMs); }).join();
     else
         TE::Base::TrimHeapWhenIdle(kDelayMs);
+    // The trim already due serves this one too: it is not put off past the wait below.
+    if (askedAgain)
+        TE::Base::TrimHeapWhenIdle(60000);
     // Not at the request: once the delay has passed without another one.
     QCoreApplication::processEvents();
     QVERIFY2(held - Resident() < freed / 4 || clock.elapsed() >= kDelayMs,

@@ -8,7 +8,6 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IPortfolio.h"
 #include "Lib/GRBase/reader.h"
-#include "Lib/IdleTrim.h"
 #include "Linter/CAErrorsManager.h"
 #include "Linter/HtmlSyntaxChecker.h"
 #include "Linter/PhpCodeChecker.h"
@@ -20,6 +19,8 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -309,10 +310,10 @@ void CCADocParser::Check()
     m_pQssChecker.reset();
     m_pCopy.reset();
     m_pReader.reset();
-    // What the checks parsed lies freed in the heaps: once the last running check is
-    // over and the program has stayed calm for a while, the pages go back to the system.
+    // What the checks parsed lies freed in the heap: once the last running check is over,
+    // the pages go back to the system.
     if (m_pOwner && m_pOwner->CheckEnded())
-        Base::TrimHeapWhenIdle();
+        malloc_trim(0);
 }
 
 std::wstring CCADocParser::GetFilePath()
