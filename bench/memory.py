@@ -104,7 +104,19 @@ def wait_settled(proc, quiet_s, timeout_s, idle_cpu=0.02, steady_kib=256):
         time.sleep(0.25)
 
 
+# The window manager on a display of our own, started again should it have gone.
+MANAGER = []
+
+
+def ensure_manager():
+    if MANAGER and (MANAGER[0] is None or MANAGER[0].poll() is not None):
+        MANAGER[0] = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+
+
 def measure(cmd, env, quiet_s, timeout_s):
+    ensure_manager()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -170,7 +182,8 @@ def run_program(name, command, work, tag, runs, quiet, timeout):
             write_settings(env)
         results.append(measure(command(run_dir), env, quiet, timeout))
     results.sort(key=lambda r: r[0])
-    rss, pss, took, _ = results[len(results) // 2]
+    # The middle run (of two, the smaller).
+    rss, pss, took, _ = results[(len(results) - 1) // 2]
     return {"rss": rss, "pss": pss, "took": took,
             "low": results[0][0], "high": results[-1][0],
             "settled": all(r[3] for r in results)}
@@ -302,10 +315,9 @@ def main():
         os.environ["TESSEL_MEMBENCH_OWN_DISPLAY"] = "1"
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
                                sys.executable] + sys.argv)
-    manager = None
     if os.environ.get("TESSEL_MEMBENCH_OWN_DISPLAY") and shutil.which("openbox"):
-        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        MANAGER.append(None)
+        ensure_manager()
     for tool in args.tessel or [TESSEL]:
         if not os.access(tool, os.X_OK):
             sys.exit(f"{tool} is missing: build first (scripts/build.sh)")
@@ -333,9 +345,9 @@ def main():
             results.append((label, rows, singles))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-        if manager:
-            manager.terminate()
-            manager.wait()
+        if MANAGER and MANAGER[0]:
+            MANAGER[0].terminate()
+            MANAGER[0].wait()
 
     for label, rows, singles in results:
         report(label, rows, singles, args.tessel_only)
