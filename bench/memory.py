@@ -339,6 +339,15 @@ def main():
     work = tempfile.mkdtemp(prefix="tessel-membench-")
     results = []
     try:
+        # One start of each program that is not counted: the first start on a display
+        # (the toolkit's caches, the window manager's first window) is not what the
+        # later ones hold; Geany's first held 93 MiB against 40 MiB.
+        warm = [(name, [tool]) for name, tool in TESSELS]
+        if not args.tessel_only:
+            warm.append(("Geany", ["geany", "-i", "--config", os.path.join(work, "warm-geany")]))
+        for name, command in warm:
+            measure(command, fresh_env(os.path.join(work, f"warm-{name}"), "user"),
+                    args.quiet, args.timeout)
         for folder, package in corpora:
             label = package
             rows, singles = bench_corpus(label, folder, package, args, work)
