@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <malloc.h>
 
 namespace TE {
@@ -63,6 +65,17 @@ void TrimHeapWhenIdle(int delayMs)
             Trimmer()->Ask(delayMs);
         },
         Qt::QueuedConnection);
+}
+
+void SetHeapPolicy()
+{
+    if (!getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
+    if (!getenv("MALLOC_TRIM_THRESHOLD_") && !getenv("MALLOC_MMAP_THRESHOLD_")
+        && !getenv("GLIBC_TUNABLES")) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    }
 }
 
 } // namespace Base

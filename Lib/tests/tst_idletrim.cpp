@@ -76,9 +76,16 @@ class tst_IdleTrim : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void freedMemoryGoesBackOnceIdle_data();
     void freedMemoryGoesBackOnceIdle();
 };
+
+void tst_IdleTrim::initTestCase()
+{
+    // As the program runs.
+    TE::Base::SetHeapPolicy();
+}
 
 void tst_IdleTrim::freedMemoryGoesBackOnceIdle_data()
 {
