@@ -3,13 +3,18 @@
 
 Starts the real program with a fresh user (own XDG folders and HOME) and N files of a
 real PHP code base (N = 0, 1, 10, 100 by default, the largest files first), waits until
-the process has gone quiet (its parse work done: no CPU time spent for a while), and
-reads the resident and proportional set size from /proc/<pid>/smaps_rollup. Geany
-(`geany -i`, its own fresh configuration folder) opens the same files in the same run.
+the process has settled (for --quiet seconds at most 2% of one core, a blinking caret,
+and its resident size steady within 256 KiB: work done and memory given back; measured
+as it is after --timeout, the figure marked), and reads the resident and proportional
+set size from /proc/<pid>/smaps_rollup. Geany (`geany -i`, its own fresh configuration
+folder) opens the same files in the same run and is measured the same way. With --runs,
+the median run is kept and the spread between runs shown; --tessel, given more than
+once, measures several builds side by side in the same run.
 Prints both, their ratio, and Tessel's cost per document and per MB of text over its
 footprint with no file open.
 
     python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
+        [--tessel PROGRAM]...
 
 Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
 WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the
@@ -68,33 +73,56 @@ def memory(pid):
     return values["Rss"], values["Pss"]
 
 
-def wait_quiet(proc, quiet_s, timeout_s):
-    """Waits until the process spent no CPU time for quiet_s seconds (after a first
-    second of start-up); returns the seconds it took."""
+def rss_kib(pid):
+    with open(f"/proc/{pid}/statm") as f:
+        return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
+
+
+def wait_settled(proc, quiet_s, timeout_s, idle_cpu=0.02, steady_kib=256):
+    """Waits until the process has settled: over the last quiet_s seconds it used at most
+    idle_cpu of one core (a blinking caret, a clock) and its resident size moved by at most
+    steady_kib (memory still being given back, or work still growing it, counts as busy).
+    Answers (seconds it took, whether it settled); past timeout_s it is measured as it is."""
     start = time.monotonic()
     time.sleep(1.0)
-    last = cpu_ticks(proc.pid)
-    quiet_since = time.monotonic()
-    while time.monotonic() - start < timeout_s:
+    samples = []
+    while True:
         if proc.poll() is not None:
-            raise RuntimeError(f"exited with {proc.returncode} before going quiet")
+            raise RuntimeError(f"exited with {proc.returncode} before it settled")
+        now = time.monotonic()
+        samples.append((now, cpu_ticks(proc.pid), rss_kib(proc.pid)))
+        while len(samples) > 1 and now - samples[1][0] >= quiet_s:
+            samples.pop(0)
+        first = samples[0]
+        if now - first[0] >= quiet_s:
+            cpu = (samples[-1][1] - first[1]) / TICK / (now - first[0])
+            moved = max(abs(s[2] - first[2]) for s in samples)
+            if cpu <= idle_cpu and moved <= steady_kib:
+                return now - start, True
+        if now - start >= timeout_s:
+            return now - start, False
         time.sleep(0.25)
-        now = cpu_ticks(proc.pid)
-        if now != last:
-            last = now
-            quiet_since = time.monotonic()
-        elif time.monotonic() - quiet_since >= quiet_s:
-            return time.monotonic() - start
-    raise RuntimeError(f"still busy after {timeout_s} s")
+
+
+# The window manager on a display of our own, started again should it have gone.
+MANAGER = []
+
+
+def ensure_manager():
+    if MANAGER and (MANAGER[0] is None or MANAGER[0].poll() is not None):
+        MANAGER[0] = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
 
 
 def measure(cmd, env, quiet_s, timeout_s):
+    ensure_manager()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        took = wait_quiet(proc, quiet_s, timeout_s)
+        took, settled = wait_settled(proc, quiet_s, timeout_s)
         rss, pss = memory(proc.pid)
-        return rss, pss, took
+        return rss, pss, took, settled
     finally:
         proc.terminate()
         try:
@@ -124,6 +152,9 @@ def text_mib(size):
     return size / 1048576.0
 
 
+# The Tessel programs measured: (name, path).
+TESSELS = []
+
 # Settings the fresh user starts with (--no-background-checks).
 SETTINGS = {}
 
@@ -141,17 +172,31 @@ def write_settings(env):
 
 
 def run_program(name, command, work, tag, runs, quiet, timeout):
-    """The smallest (RSS, PSS, seconds) of so many runs, each with a fresh user."""
-    best = None
+    """The median (RSS, PSS, seconds) of so many runs, each with a fresh user, with the
+    smallest and largest RSS and whether every run settled."""
+    results = []
     for run in range(runs):
         run_dir = os.path.join(work, f"{name}-{tag}-{run}")
         env = fresh_env(run_dir, "user")
-        if name == "Tessel":
+        if name != "Geany":
             write_settings(env)
-        rss, pss, took = measure(command(run_dir), env, quiet, timeout)
-        if best is None or rss < best[0]:
-            best = (rss, pss, took)
-    return best
+        results.append(measure(command(run_dir), env, quiet, timeout))
+    results.sort(key=lambda r: r[0])
+    # The middle run (of two, the smaller).
+    rss, pss, took, _ = results[(len(results) - 1) // 2]
+    return {"rss": rss, "pss": pss, "took": took,
+            "low": results[0][0], "high": results[-1][0],
+            "settled": all(r[3] for r in results)}
+
+
+def describe(best, runs):
+    line = (f"RSS {mib(best['rss']):7.1f} MiB  PSS {mib(best['pss']):7.1f} MiB  "
+            f"(settled after {best['took']:.1f} s)")
+    if runs > 1:
+        line += f"  runs {mib(best['low']):.1f}..{mib(best['high']):.1f} MiB"
+    if not best["settled"]:
+        line += "  NOT SETTLED: measured at the time limit"
+    return line
 
 
 def bench_corpus(label, corpus, package, args, work):
@@ -168,7 +213,7 @@ def bench_corpus(label, corpus, package, args, work):
         sys.exit(f"{label}: the corpus has only {len(files)} PHP files")
 
     def programs(chosen):
-        result = [("Tessel", lambda d: [TESSEL] + chosen)]
+        result = [(name, lambda d, t=tool: [t] + chosen) for name, tool in TESSELS]
         if not args.tessel_only:
             result.append(("Geany", lambda d: ["geany", "-i", "--config",
                                                os.path.join(d, "geany")] + chosen))
@@ -183,8 +228,7 @@ def bench_corpus(label, corpus, package, args, work):
             best = run_program(name, command, work, f"{label}-{count}", args.runs,
                                args.quiet, args.timeout)
             row[name] = best
-            print(f"  {name:6s} {count:4d} files: RSS {mib(best[0]):7.1f} MiB  "
-                  f"PSS {mib(best[1]):7.1f} MiB  (quiet after {best[2]:.1f} s)", flush=True)
+            print(f"  {name:6s} {count:4d} files: {describe(best, args.runs)}", flush=True)
         rows.append(row)
 
     # One document alone: the largest file and the median one of those measured.
@@ -192,42 +236,49 @@ def bench_corpus(label, corpus, package, args, work):
     if files:
         chosen = files[:max(counts)]
         for which, path in (("largest", chosen[0]), ("median", chosen[len(chosen) // 2])):
-            best = run_program("Tessel", lambda d, p=path: [TESSEL, p], work,
-                               f"{label}-{which}", args.runs, args.quiet, args.timeout)
-            singles.append({"which": which, "path": path, "text": os.path.getsize(path),
-                            "Tessel": best})
-            print(f"  Tessel {which} file alone ({os.path.getsize(path)} bytes): "
-                  f"RSS {mib(best[0]):7.1f} MiB", flush=True)
+            single = {"which": which, "path": path, "text": os.path.getsize(path)}
+            for name, tool in TESSELS:
+                best = run_program(name, lambda d, p=path, t=tool: [t, p], work,
+                                   f"{label}-{which}", args.runs, args.quiet, args.timeout)
+                single[name] = best
+                print(f"  {name} {which} file alone ({os.path.getsize(path)} bytes): "
+                      f"{describe(best, args.runs)}", flush=True)
+            singles.append(single)
     return rows, singles
 
 
 def report(label, rows, singles, tessel_only):
-    print()
-    print(f"{label}:")
-    header = f"{'files':>5} {'text MiB':>8} {'Tessel RSS':>10} {'PSS':>7}"
-    if not tessel_only:
-        header += f" {'Geany RSS':>9} {'PSS':>7} {'RSS ratio':>9}"
-    header += f" {'per doc MiB':>11} {'per MiB text':>12}"
-    print(header)
-    empty = next((r for r in rows if r["count"] == 0), None)
-    for row in rows:
-        t_rss, t_pss, _ = row["Tessel"]
-        line = f"{row['count']:5d} {text_mib(row['text']):8.2f} {mib(t_rss):10.1f} {mib(t_pss):7.1f}"
+    for name, _ in TESSELS:
+        print()
+        print(f"{label}, {name}:")
+        header = f"{'files':>5} {'text MiB':>8} {'RSS':>7} {'spread':>6} {'PSS':>7}"
         if not tessel_only:
-            g_rss, g_pss, _ = row["Geany"]
-            line += f" {mib(g_rss):9.1f} {mib(g_pss):7.1f} {t_rss / g_rss:9.2f}"
-        if empty is not None and row["count"] > 0:
-            grown = t_rss - empty["Tessel"][0]
-            line += f" {mib(grown) / row['count']:11.3f} {grown * 1024.0 / row['text']:12.2f}"
-        else:
-            line += f" {'-':>11} {'-':>12}"
-        print(line)
-    for single in singles:
-        grown = single["Tessel"][0] - empty["Tessel"][0]
-        print(f"  {single['which']} file alone: {single['text'] / 1024.0:.1f} KiB of text, "
-              f"{mib(grown):.1f} MiB over the empty program, "
-              f"{grown * 1024.0 / single['text']:.1f}x its text "
-              f"({os.path.relpath(single['path'], ROOT)})")
+            header += f" {'Geany RSS':>9} {'spread':>6} {'RSS ratio':>9}"
+        header += f" {'per doc MiB':>11} {'per MiB text':>12}"
+        print(header)
+        empty = next((r for r in rows if r["count"] == 0), None)
+        for row in rows:
+            t = row[name]
+            line = (f"{row['count']:5d} {text_mib(row['text']):8.2f} {mib(t['rss']):7.1f} "
+                    f"{mib(t['high'] - t['low']):6.1f} {mib(t['pss']):7.1f}")
+            if not tessel_only:
+                g = row["Geany"]
+                line += (f" {mib(g['rss']):9.1f} {mib(g['high'] - g['low']):6.1f}"
+                         f" {t['rss'] / g['rss']:9.2f}")
+            if empty is not None and row["count"] > 0:
+                grown = t["rss"] - empty[name]["rss"]
+                line += f" {mib(grown) / row['count']:11.3f} {grown * 1024.0 / row['text']:12.2f}"
+            else:
+                line += f" {'-':>11} {'-':>12}"
+            if not t["settled"] or (not tessel_only and not row["Geany"]["settled"]):
+                line += "  (not settled)"
+            print(line)
+        for single in singles:
+            grown = single[name]["rss"] - empty[name]["rss"]
+            print(f"  {single['which']} file alone: {single['text'] / 1024.0:.1f} KiB of text, "
+                  f"{mib(grown):.1f} MiB over the empty program, "
+                  f"{grown * 1024.0 / single['text']:.1f}x its text "
+                  f"({os.path.relpath(single['path'], ROOT)})")
 
 
 def main():
@@ -239,10 +290,17 @@ def main():
                              "missing, phpmyadmin unless named); may be given again; "
                              "default: the benchmark's corpus and WordPress")
     parser.add_argument("--runs", type=int, default=1,
-                        help="runs per count; the smallest figures are kept")
-    parser.add_argument("--quiet", type=float, default=3.0,
-                        help="seconds without CPU time that count as done")
-    parser.add_argument("--timeout", type=float, default=300.0)
+                        help="runs per count; the median is kept and the spread "
+                             "(largest less smallest RSS) shown")
+    parser.add_argument("--quiet", type=float, default=5.0,
+                        help="seconds of idle CPU and steady resident memory that count "
+                             "as settled")
+    parser.add_argument("--timeout", type=float, default=300.0,
+                        help="seconds after which a program that has not settled is "
+                             "measured as it is (and the figure marked)")
+    parser.add_argument("--tessel", action="append", metavar="PROGRAM",
+                        help="a Tessel program to measure (default build/bin/Tessel); "
+                             "given again, the builds are measured side by side")
     parser.add_argument("--tessel-only", action="store_true")
     parser.add_argument("--no-background-checks", action="store_true",
                         help="Tessel without the code analyzer's background checks "
@@ -257,12 +315,18 @@ def main():
         os.environ["TESSEL_MEMBENCH_OWN_DISPLAY"] = "1"
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
                                sys.executable] + sys.argv)
-    manager = None
     if os.environ.get("TESSEL_MEMBENCH_OWN_DISPLAY") and shutil.which("openbox"):
-        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
-    if not os.access(TESSEL, os.X_OK):
-        sys.exit(f"{TESSEL} is missing: build first (scripts/build.sh)")
+        MANAGER.append(None)
+        ensure_manager()
+    for tool in args.tessel or [TESSEL]:
+        if not os.access(tool, os.X_OK):
+            sys.exit(f"{tool} is missing: build first (scripts/build.sh)")
+    if args.tessel and len(args.tessel) > 1:
+        TESSELS.extend((f"Tessel {i + 1}", os.path.abspath(t)) for i, t in enumerate(args.tessel))
+        for name, tool in TESSELS:
+            print(f"{name}: {tool}")
+    else:
+        TESSELS.append(("Tessel", os.path.abspath((args.tessel or [TESSEL])[0])))
     if not args.tessel_only and not shutil.which("geany"):
         sys.exit("geany is missing: run scripts/deps.sh --bench")
 
@@ -275,19 +339,29 @@ def main():
     work = tempfile.mkdtemp(prefix="tessel-membench-")
     results = []
     try:
+        # One start of each program that is not counted: the first start on a display
+        # (the toolkit's caches, the window manager's first window) is not what the
+        # later ones hold; Geany's first held 93 MiB against 40 MiB.
+        warm = [(name, [tool]) for name, tool in TESSELS]
+        if not args.tessel_only:
+            warm.append(("Geany", ["geany", "-i", "--config", os.path.join(work, "warm-geany")]))
+        for name, command in warm:
+            measure(command, fresh_env(os.path.join(work, f"warm-{name}"), "user"),
+                    args.quiet, args.timeout)
         for folder, package in corpora:
             label = package
             rows, singles = bench_corpus(label, folder, package, args, work)
             results.append((label, rows, singles))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-        if manager:
-            manager.terminate()
-            manager.wait()
+        if MANAGER and MANAGER[0]:
+            MANAGER[0].terminate()
+            MANAGER[0].wait()
 
     for label, rows, singles in results:
         report(label, rows, singles, args.tessel_only)
     print()
+    print("RSS: the median of the runs; spread: their largest less their smallest;")
     print("per doc: Tessel's RSS over its RSS with no file open, per document;")
     print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
     print("alone: one file open, the largest and the median of the files measured;")

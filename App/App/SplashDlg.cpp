@@ -393,8 +393,16 @@ int CSplashDlg::Show()
     return 1;
 }
 
+void CSplashDlg::hideEvent(QHideEvent *event)
+{
+    m_background = QPixmap();
+    QDialog::hideEvent(event);
+}
+
 void CSplashDlg::paintEvent(QPaintEvent *)
 {
+    if (m_background.isNull())
+        m_background = Picture(m_sBackground);
     QPainter painter(this);
     painter.drawPixmap(rect(), m_background);
     const SGeometry &geometry = Geometry(m_bLarge);

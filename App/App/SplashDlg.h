@@ -62,7 +62,10 @@ public:
                   const QString &disabled,
                   const QString &normal);
     // Replaces the images whose path is not empty.
-    void SetImages(const QString &hover, const QString &pressed, const QString &disabled, const QString &normal);
+    void SetImages(const QString &hover,
+                   const QString &pressed,
+                   const QString &disabled,
+                   const QString &normal);
     void Paint(QPainter &painter) override;
 
 private:
@@ -131,6 +134,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The picture is given back while the window is hidden (the splash stays made until
+    // the main window has shown) and read again if it shows once more.
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

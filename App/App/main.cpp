@@ -1,8 +1,8 @@
 #include "App/App/CrashHandler.h"
 #include "App/App/TEStyle.h"
 #include "App/App/TesselApp.h"
+#include "Lib/IdleTrim.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,12 +13,7 @@
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(QuietMessageHandler);
-    // Every thread that parses a copy of a document (background checks, project files)
-    // would take a heap arena of its own, and what those parses leave between live
-    // blocks stays resident in each: with many documents open, a few arenas shared by
-    // those threads hold tens of MB less. A limit the user set is kept.
-    if (!getenv("MALLOC_ARENA_MAX"))
-        mallopt(M_ARENA_MAX, 4);
+    TE::Base::SetHeapPolicy();
 
     // The embedded browser engine refuses to run as root without this.
     std::vector<char *> args(argv, argv + argc);

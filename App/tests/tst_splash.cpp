@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <malloc.h>
+
+#include <memory>
+
 namespace {
 
 // Stands in for the desktop's URL handler.
@@ -28,7 +32,8 @@ public slots:
     void Open(const QUrl &url) { m_urls << url.toString(); }
 };
 
-void SendMouse(QWidget &widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+void SendMouse(
+    QWidget &widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(&widget, &event);
@@ -55,6 +60,13 @@ void Release(QWidget &widget, QPoint at)
 }
 
 // Whether the dialog's painting of rect shows exactly the picture there.
+// The bytes the heap holds for the program, small and large blocks.
+qint64 HeldBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 bool PaintedAs(QWidget &dialog, const QRect &rect, const QImage &expected)
 {
     const QImage painted = dialog.grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
@@ -81,6 +93,8 @@ private slots:
     void okClosesTheAboutDialog();
     void addressesAreSettings();
     void versionIsTheBuildsVersion();
+    void pictureIsNotKeptOnceTheSplashGoes_data();
+    void pictureIsNotKeptOnceTheSplashGoes();
 
 private:
     CTestApp *App() { return static_cast<CTestApp *>(qApp); }
@@ -131,7 +145,8 @@ void tst_Splash::sizeAndPictureFollowTheScale()
     QVERIFY(splash.TitleFont().bold());
     QVERIFY(!splash.TextFont().bold());
     // A corner of the window shows the picture.
-    QVERIFY(PaintedAs(splash, QRect(size.width() - 20, size.height() - 20, 20, 20),
+    QVERIFY(PaintedAs(splash,
+                      QRect(size.width() - 20, size.height() - 20, 20, 20),
                       background.copy(size.width() - 20, size.height() - 20, 20, 20)));
 
     CAboutDlg about(App());
@@ -250,7 +265,8 @@ void tst_Splash::addressesAreSettings()
 {
     QTemporaryDir dir;
     CTERegistryManager registry(dir.path() + QLatin1Char('/'));
-    registry.Init(App(), L"", new QSettings(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat));
+    registry.Init(
+        App(), L"", new QSettings(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat));
     registry.SetValue(L"Help", L"WebSiteAddress", L"https://example.org/tessel");
     registry.SetValue(L"Help", L"SupportMail", L"help@example.org");
     App()->SetRegistry(&registry);
@@ -268,3 +284,45 @@ void tst_Splash::versionIsTheBuildsVersion()
 
 TESSEL_TEST_APP_MAIN(tst_Splash)
 #include "tst_splash.moc"
+
+void tst_Splash::pictureIsNotKeptOnceTheSplashGoes_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read ahead on a thread") << true;
+    QTest::newRow("read by the window") << false;
+}
+
+void tst_Splash::pictureIsNotKeptOnceTheSplashGoes()
+{
+    QFETCH(bool, readAhead);
+    // The large picture: 1116 x 622 pixels of 4 bytes.
+    App()->m_fScale = 2.0f;
+    const qint64 picture = 1116 * 622 * 4;
+    // What showing a window costs once (fonts, the platform's first window) is paid first.
+    {
+        CSplashDlg warm(App());
+        warm.Show();
+    }
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const qint64 before = HeldBytes();
+
+    if (readAhead)
+        CSplashDlg::ReadAhead(App());
+    auto splash = std::make_unique<CSplashDlg>(App());
+    splash->Show();
+    const qint64 shown = HeldBytes();
+    QVERIFY2(shown - before >= picture * 9 / 10, qPrintable(QString::number(shown - before)));
+    // Hidden, as during start-up until the main window is up: the picture goes now.
+    splash->hide();
+    const qint64 hidden = HeldBytes();
+    QVERIFY2(shown - hidden >= picture * 9 / 10, qPrintable(QString::number(shown - hidden)));
+    // Shown again, it paints the picture again.
+    splash->Show();
+    const QImage corner = QImage(QStringLiteral(":/res/splash_ide.png")).copy(1096, 602, 20, 20);
+    QVERIFY(PaintedAs(*splash, QRect(1096, 602, 20, 20), corner));
+    splash.reset();
+    QCoreApplication::processEvents();
+    // Nothing of it is left: neither the window's copy nor the one read ahead.
+    QVERIFY2(HeldBytes() - before < picture / 2, qPrintable(QString::number(HeldBytes() - before)));
+}

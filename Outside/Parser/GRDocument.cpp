@@ -4,6 +4,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Lib/GRBase/ColorTarget.h"
+#include "Lib/IdleTrim.h"
 #include "Lib/Trace.h"
 
 #include <QThread>
@@ -131,7 +132,9 @@ void CGRDocument::WatchWalkIndex()
             m_pIdleTimer->setSingleShot(true);
             m_pIdleTimer->setInterval(kWalkIndexIdleMs);
             QObject::connect(m_pIdleTimer.get(), &QTimer::timeout, [this]() {
-                if (!m_pParser->ReleaseUnusedWalkIndex())
+                if (m_pParser->ReleaseUnusedWalkIndex())
+                    Base::TrimHeapWhenIdle();
+                else
                     m_pIdleTimer->start();
             });
         }

@@ -310,8 +310,8 @@ void CCADocParser::Check()
     m_pQssChecker.reset();
     m_pCopy.reset();
     m_pReader.reset();
-    // What the checks parsed lies freed in the workers' heaps: once the last running
-    // check is over, the pages go back to the system.
+    // What the checks parsed lies freed in the heap: once the last running check is over,
+    // the pages go back to the system.
     if (m_pOwner && m_pOwner->CheckEnded())
         malloc_trim(0);
 }
