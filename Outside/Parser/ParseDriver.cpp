@@ -811,6 +811,7 @@ const wchar_t *CParseDriver::LexTextOf(const SLine &line)
 
 void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
 {
+    TakeTextBack();
     const size_t at = text.size();
     text.resize(at + line.length);
     if (line.wide)
@@ -1301,6 +1302,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nLangSetsKept = 0;
     m_nChars = 0;
     m_nLiveChars = 0;
+    // The lines are gone: the text they held with them.
+    m_bTextGiven = false;
     m_aRegionStore.clear();
     m_pPackedRegions.reset();
     m_bPacked = false;
@@ -1403,6 +1406,7 @@ std::wstring CParseDriver::GetText() const
 
 std::wstring CParseDriver::GetUnits() const
 {
+    TakeTextBack();
     size_t size = 0;
     for (const LinePtr &line : m_aLines)
         size += line->length + 1;
@@ -1416,8 +1420,121 @@ std::wstring CParseDriver::GetUnits() const
     return text;
 }
 
+void CParseDriver::SetTextSource(std::function<std::wstring()> source)
+{
+    TakeTextBack();
+    m_textSource = std::move(source);
+}
+
+bool CParseDriver::IsHeldText(const std::wstring &text) const
+{
+    size_t from = 0;
+    for (const LinePtr &line : m_aLines) {
+        const size_t end = from + line->length;
+        if (end > text.size()
+            || (line->hasLineEnd ? end == text.size() || text[end] != L'\n' : end != text.size()))
+            return false;
+        const wchar_t *chars = text.data() + from;
+        const unsigned char *stored = m_pChars.get() + line->offset;
+        if (line->wide) {
+            if (std::memcmp(stored, chars, line->length * sizeof(wchar_t)) != 0)
+                return false;
+        } else if (!std::equal(chars, chars + line->length, stored, [](wchar_t c, unsigned char b) {
+                       return uint32_t(c) == b;
+                   })) {
+            return false;
+        }
+        from = end + 1;
+    }
+    return true;
+}
+
+bool CParseDriver::RefillStore(const std::wstring &text) const
+{
+    // The lines first: nothing changes unless the text fits every one of them.
+    size_t from = 0;
+    size_t size = 0;
+    for (const LinePtr &line : m_aLines) {
+        const size_t end = from + line->length;
+        if (end > text.size()
+            || (line->hasLineEnd ? end == text.size() || text[end] != L'\n' : end != text.size()))
+            return false;
+        const auto begin = text.begin() + ptrdiff_t(from);
+        const auto stop = text.begin() + ptrdiff_t(end);
+        if (line->wide ? std::find(begin, stop, L'\n') != stop
+                       : !std::all_of(begin, stop, [](wchar_t c) {
+                             return uint32_t(c) <= 0xFF && c != L'\n';
+                         }))
+            return false;
+        size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
+        from = end + 1;
+    }
+    // As a whole text leaves it: room for a first edit.
+    const size_t room = size + kEditRoom;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
+    size = 0;
+    from = 0;
+    for (const LinePtr &line : m_aLines) {
+        if (line->wide) {
+            size = AlignWide(size);
+            CopyBytes(chars.get() + size, text.data() + from, line->length * sizeof(wchar_t));
+        } else {
+            std::transform(text.data() + from,
+                           text.data() + from + line->length,
+                           chars.get() + size,
+                           [](wchar_t c) { return static_cast<unsigned char>(c); });
+        }
+        line->offset = size;
+        size += BytesOf(*line);
+        from += line->length + 1;
+    }
+    m_pChars.swap(chars);
+    m_nChars = size;
+    m_nCharsRoom = room;
+    return true;
+}
+
+bool CParseDriver::GiveBackText(const std::wstring &current)
+{
+    if (m_bTextGiven)
+        return true;
+    // Not while a pass reads it or a whole text is still to be lexed from the text given.
+    if (!m_textSource || !m_aPasses.empty() || m_pSource)
+        return false;
+    if (m_nTextTakes != m_nTextTakesSeen) {
+        m_nTextTakesSeen = m_nTextTakes;
+        return false;
+    }
+    if (!IsHeldText(HasSupplementary(current) ? ToUnits(current) : current))
+        return false;
+    m_pChars.reset();
+    m_nChars = 0;
+    m_nCharsRoom = 0;
+    m_pLexText.reset();
+    m_nLexRoom = 0;
+    m_bTextGiven = true;
+    return true;
+}
+
+void CParseDriver::RetakeText() const
+{
+    const std::wstring text = m_textSource ? m_textSource() : std::wstring();
+    const bool fits = RefillStore(HasSupplementary(text) ? ToUnits(text) : text);
+    m_bTextGiven = false;
+    ++m_nTextTakes;
+    if (!fits) {
+        // The owner changed its text without telling: what was lexed is not this text.
+        Base::Trace(
+            QStringLiteral("parse: the text taken back does not fit its lines; lexed afresh"));
+        const_cast<CParseDriver *>(this)->LoadText(text);
+    }
+    if (m_onTextTaken)
+        m_onTextTaken();
+}
+
 void CParseDriver::Reparse()
 {
+    TakeTextBack();
     UnpackForEdits();
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
@@ -1988,6 +2105,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     // every line as characters: no line is widened from the store.
     const wchar_t *source = first == 0 && !edit ? m_pSource : nullptr;
     m_pSource = nullptr;
+    TakeTextBack();
     ++m_nRevision;
     m_nRelexed = 0;
     m_nRelexedChars = 0;
@@ -2412,6 +2530,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     if (HasSupplementary(textIn))
         units = ToUnits(textIn);
     const std::wstring &text = units.empty() ? textIn : units;
+    // The edit is made to the text it was made to.
+    TakeTextBack();
     ++m_nRevision;
     auto clamp = [this](CTextPoint p) {
         const int lines = int(m_aLines.size());
@@ -2859,6 +2979,7 @@ void CParseDriver::AppendText(const CTextPoint &from,
                               const CTextPoint &to,
                               std::wstring &text) const
 {
+    TakeTextBack();
     ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             const size_t at = text.size();
@@ -2879,6 +3000,7 @@ void CParseDriver::AppendText(const CTextPoint &from,
 
 bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c) const
 {
+    TakeTextBack();
     return !ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             if (line.wide) {

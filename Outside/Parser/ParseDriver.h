@@ -232,10 +232,32 @@ public:
         const SLine &line = *m_aLines[size_t(pos.y)];
         if (uint32_t(pos.x) >= line.length)
             return uint32_t(pos.x) == line.length && line.hasLineEnd ? L'\n' : 0;
+        if (m_bTextGiven)
+            TakeTextBack();
         if (line.wide)
             return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset)[pos.x];
         return wchar_t(m_pChars[line.offset + size_t(pos.x)]);
     }
+    // Where the text can be taken again while it is what the driver holds: the owner's
+    // text, which it tells of every change to before it makes it (null for none: the
+    // driver keeps its text). Setting it takes back a text given away first.
+    void SetTextSource(std::function<std::wstring()> source);
+    // Lets the text go, keeping lines, regions and checkpoints, when current (the
+    // source's text now) is the text held and nothing took the text back since the last
+    // call; the next read or edit takes it from the source again. False while it is
+    // kept.
+    bool GiveBackText(const std::wstring &current);
+    // Whether the driver holds its text now.
+    bool HoldsText() const { return !m_bTextGiven; }
+    // Takes the text from the source again when it was given back: a text that does not
+    // fit the lines kept (the owner changed it untold) is lexed afresh.
+    void TakeTextBack() const
+    {
+        if (m_bTextGiven)
+            RetakeText();
+    }
+    // Called each time the text is taken back.
+    void SetOnTextTaken(std::function<void()> taken) { m_onTextTaken = std::move(taken); }
     // Counts the changes of the text, its regions and its languages.
     uint64_t GetRevision() const { return m_nRevision; }
     // What a walk in document order needs is made once a revision and kept for the
@@ -932,9 +954,23 @@ private:
     // the line fits one (most code), else as characters; edits append, replaced text
     // stays until MakeRoom rebuilds the store. No vector: that would clear the room
     // first. Sizes in bytes.
-    std::unique_ptr<unsigned char[]> m_pChars;
-    size_t m_nChars = 0;
-    size_t m_nCharsRoom = 0;
+    // Null while the text is given back (m_bTextGiven).
+    mutable std::unique_ptr<unsigned char[]> m_pChars;
+    mutable size_t m_nChars = 0;
+    mutable size_t m_nCharsRoom = 0;
+    mutable bool m_bTextGiven = false;
+    std::function<std::wstring()> m_textSource;
+    std::function<void()> m_onTextTaken;
+    // Times the text was taken back, and as many as the last give-back saw.
+    mutable uint64_t m_nTextTakes = 0;
+    uint64_t m_nTextTakesSeen = 0;
+    void RetakeText() const;
+    // Stores text (as units) for the lines as they are: false, and nothing changed,
+    // when it does not fit them (a line of another length, a character too wide for a
+    // line of bytes, other lines).
+    bool RefillStore(const std::wstring &text) const;
+    // Whether text (as units) is the text held.
+    bool IsHeldText(const std::wstring &text) const;
     size_t m_nLiveChars = 0;
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;
@@ -1188,6 +1224,8 @@ void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches,
     for (size_t style = 0; style < m_aStyles.size(); ++style)
         taken[style] = take(m_aStyles[style].first) ? 1 : 0;
     const char *takes = taken.data();
+    // The stretches may read the text on their threads: it is here before they start.
+    TakeTextBack();
     const SOrder &order = Order();
     const size_t lines = m_aLines.size();
     RunInChunks(lines, stretches, [&](size_t stretch, size_t first, size_t last) {

@@ -377,6 +377,8 @@ private slots:
 
     void editsMatchFreshParse_data();
     void editsMatchFreshParse();
+    void editsAfterTheTextWasGivenBack_data() { editsMatchFreshParse_data(); }
+    void editsAfterTheTextWasGivenBack();
     void oneCharacterEditRelexesFewLines();
     void typingIsParsedAfterAPause();
     void reloadResets();
@@ -1028,6 +1030,43 @@ void tst_ParserComponent::editsMatchFreshParse()
         }
         parsed->Refresh(false);
         QCOMPARE(parsed->GetPendingEdits(), 0);
+        QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
+                 FreshRegions(buffer->GetWholeText(L"\n")));
+        QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
+                 QString::fromStdWString(buffer->GetWholeText(L"\n")));
+    }
+}
+
+void tst_ParserComponent::editsAfterTheTextWasGivenBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QStringList, script);
+    CTesselDoc *document = Open(name, text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    // A few steps: each waits until the document is left alone long enough for the
+    // parser to let its text go.
+    for (int i = 0; i < std::min(3, int(script.size())); ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!parsed->GetDriver().HoldsText(),
+                                 4 * CGRDocument::kWalkIndexIdleMs);
+        const QStringList parts = script[i].split(QLatin1Char('|'));
+        const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
+        const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
+        QVERIFY2(at.y >= 0, qPrintable(script[i]));
+        QString insert = parts[2];
+        insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
+        const int remove = parts[3].toInt();
+        if (remove > 0)
+            buffer->RemoveText(at, buffer->FromOffset(buffer->ToOffset(at) + remove));
+        else
+            buffer->InsertText(at, insert.toStdWString());
+        // The edit took the text back before it was made.
+        QVERIFY(parsed->GetDriver().HoldsText());
+        parsed->Refresh(false);
         QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
                  FreshRegions(buffer->GetWholeText(L"\n")));
         QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
