@@ -177,7 +177,7 @@ public:
     int GetLineLength(int line) const
     {
         return line < 0 || size_t(line) >= m_aLines.size() ? -1
-                                                           : int(m_aLines[size_t(line)]->length);
+                                                           : int(LengthOf(*m_aLines[size_t(line)]));
     }
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
@@ -230,8 +230,8 @@ public:
         if (pos.y < 0 || size_t(pos.y) >= m_aLines.size() || pos.x < 0)
             return 0;
         const SLine &line = *m_aLines[size_t(pos.y)];
-        if (uint32_t(pos.x) >= line.length)
-            return uint32_t(pos.x) == line.length && line.hasLineEnd ? L'\n' : 0;
+        if (uint32_t(pos.x) >= LengthOf(line))
+            return uint32_t(pos.x) == LengthOf(line) && line.hasLineEnd ? L'\n' : 0;
         if (m_bTextGiven)
             TakeTextBack();
         if (line.wide)
@@ -442,32 +442,83 @@ private:
     static constexpr uint32_t kNoCheckpoint = ~uint32_t(0);
     struct SLine
     {
-        // The text, in the driver's character store.
-        size_t offset : 61;
-        size_t hasLineEnd : 1;
-        // Stored as characters; else as bytes (every character at most 0xFF).
-        size_t wide : 1;
-        // While the regions are packed: the line's are kept as records (one of them
-        // does not fit a word), not as words.
-        size_t fullRegions : 1;
-        uint32_t length = 0;
+        // The text, in the driver's character store (which holds less than 4 GiB: see
+        // kMaxUnits).
+        uint32_t offset = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
         uint32_t regionsAt = 0;
-        uint32_t regionsCount = 0;
         // The state the lexing starts the line in, in m_aCheckpoints; only some lines
         // keep one (kNoCheckpoint for the others).
         uint32_t checkpoint = kNoCheckpoint;
+        uint32_t hasLineEnd : 1;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        uint32_t wide : 1;
+        // While the regions are packed: the line's are kept as records (one of them
+        // does not fit a word), not as words.
+        uint32_t fullRegions : 1;
+        // The length and the count of regions where they fit (LengthOf, RegionCountOf);
+        // kLongLine / kManyRegions for a line that keeps them in m_bigLines.
+        uint32_t shortLength : 21;
+        uint32_t fewRegions : 8;
 
         SLine()
-            : offset(0)
-            , hasLineEnd(0)
+            : hasLineEnd(0)
             , wide(0)
             , fullRegions(0)
+            , shortLength(0)
+            , fewRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
-    static_assert(sizeof(SLine) <= 24, "a line's record grew");
+    static_assert(sizeof(SLine) == 16, "a line's record grew");
+    static constexpr uint32_t kLongLength = (1u << 21) - 1;
+    static constexpr uint32_t kManyRegions = (1u << 8) - 1;
+    // The few lines too long or with too many regions for their record.
+    struct SBigLine
+    {
+        uint32_t length = 0;
+        uint32_t regions = 0;
+    };
+    std::unordered_map<const SLine *, SBigLine> m_bigLines;
+    uint32_t LengthOf(const SLine &line) const
+    {
+        return line.shortLength != kLongLength ? line.shortLength
+                                               : m_bigLines.find(&line)->second.length;
+    }
+    uint32_t RegionCountOf(const SLine &line) const
+    {
+        return line.fewRegions != kManyRegions ? line.fewRegions
+                                               : m_bigLines.find(&line)->second.regions;
+    }
+    void SetLength(SLine &line, size_t length)
+    {
+        if (length >= kLongLength) {
+            m_bigLines[&line].length = uint32_t(length);
+            line.shortLength = kLongLength;
+            return;
+        }
+        const bool wasLong = line.shortLength == kLongLength;
+        line.shortLength = uint32_t(length);
+        if (wasLong && line.fewRegions != kManyRegions)
+            m_bigLines.erase(&line);
+    }
+    void SetRegionCount(SLine &line, size_t count)
+    {
+        if (count >= kManyRegions) {
+            m_bigLines[&line].regions = uint32_t(count);
+            line.fewRegions = kManyRegions;
+            return;
+        }
+        const bool wasMany = line.fewRegions == kManyRegions;
+        line.fewRegions = uint32_t(count);
+        if (wasMany && line.shortLength != kLongLength)
+            m_bigLines.erase(&line);
+    }
+    // The most UTF-16 units a text may have: the store's offsets are 32 bits, and a
+    // unit takes at most four bytes of it (with room for edits). A larger text is
+    // refused before anything changes.
+    static constexpr size_t kMaxUnits = size_t(0xE0000000u) / sizeof(wchar_t);
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
@@ -745,9 +796,9 @@ private:
     // With every line freed: gives back the blocks, stores and caches a larger text
     // left behind.
     void GiveBackRoom();
-    static size_t BytesOf(const SLine &line)
+    size_t BytesOf(const SLine &line) const
     {
-        return line.length * (line.wide ? sizeof(wchar_t) : 1);
+        return LengthOf(line) * (line.wide ? sizeof(wchar_t) : 1);
     }
     // The line's text for the tokenizer: in place for a line of characters, widened
     // into the driver's buffer for a line of bytes.
@@ -1150,7 +1201,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
         const bool noLate = next >= lateEnd || late[next].start.y > int(y);
         if (noLate && skip(y))
             continue;
-        const size_t count = stored.regionsCount;
+        const size_t count = RegionCountOf(stored);
         if (inOrder && noLate) {
             // Mostly: the line's regions as they are kept.
             for (size_t i = 0; i < count; ++i) {

@@ -97,6 +97,15 @@ QString MixedDocument()
     return text;
 }
 
+// The regions of a fresh parse of the text, in the order they closed.
+std::vector<SRegion> ScratchDriverRegions(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return scratch.GetRegions();
+}
+
 // The regions in document order of a fresh parse of the text.
 std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
 {
@@ -327,6 +336,8 @@ private slots:
     void givenBackTextIsTakenAgain_data();
     void givenBackTextIsTakenAgain();
     void textChangedUntoldIsLexedAfresh();
+    void linesBeyondTheirRecords_data();
+    void linesBeyondTheirRecords();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -1352,6 +1363,62 @@ void TestParseDriver::textChangedUntoldIsLexedAfresh()
     driver.SetTextSource(nullptr);
     QVERIFY(driver.HoldsText());
     QVERIFY(driver.GetText() == owner);
+}
+
+void TestParseDriver::linesBeyondTheirRecords_data()
+{
+    QTest::addColumn<QString>("line");
+    // A line record holds a length below 2^21 and fewer than 255 regions itself.
+    QTest::newRow("long") << QStringLiteral("$s = '") + QString(2200000, QLatin1Char('x'))
+                                 + QStringLiteral("';");
+    QTest::newRow("many regions") << QStringLiteral("$a = 1;").repeated(300);
+    QTest::newRow("both") << QStringLiteral("$a;").repeated(750000);
+    QTest::newRow("just below") << QStringLiteral("$a;").repeated(84) + QStringLiteral("$");
+}
+
+void TestParseDriver::linesBeyondTheirRecords()
+{
+    QFETCH(QString, line);
+    std::wstring model = L"<?php\n" + line.toStdWString() + L"\n$b = 2;\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(model);
+    QCOMPARE(driver.GetLineLength(1), line.size());
+    QVERIFY(driver.GetText() == model);
+    QVERIFY(SameRegionSet(driver.GetRegions(), ScratchDriverRegions(model)));
+    QCOMPARE(driver.GetCharAt(CTextPoint(line.size() - 1, 1)), wchar_t(line.back().unicode()));
+    QCOMPARE(driver.GetCharAt(CTextPoint(line.size(), 1)), L'\n');
+    // Edits that keep the line beyond, bring it within and take it beyond again.
+    const int half = line.size() / 2;
+    struct SEdit
+    {
+        CTextPoint from;
+        CTextPoint to;
+        std::wstring text;
+    };
+    const SEdit edits[] = {
+        {{half, 1}, {half, 1}, L"$c;"},
+        {{half, 1}, {half, 1}, L"\n"},
+        {{half, 1}, {0, 2}, L""},
+        {{half - 2, 1}, {half - 2, 1}, L"/*"},
+        {{half + 2, 1}, {half + 2, 1}, L"*/"},
+        {{0, 1}, {half, 1}, L""},
+        {{0, 1}, {0, 1}, line.toStdWString()},
+    };
+    auto offsetOf = [&model](const CTextPoint &at) {
+        size_t offset = 0;
+        for (int y = 0; y < at.y; ++y)
+            offset = model.find(L'\n', offset) + 1;
+        return offset + size_t(at.x);
+    };
+    for (const SEdit &edit : edits) {
+        const size_t from = offsetOf(edit.from);
+        model.replace(from, offsetOf(edit.to) - from, edit.text);
+        driver.Replace(edit.from, edit.to, edit.text);
+        QVERIFY(driver.GetText() == model);
+        QVERIFY(SameRegionSet(driver.GetRegions(), ScratchDriverRegions(model)));
+        QVERIFY(RegionFault(driver).isEmpty());
+    }
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()
