@@ -1435,13 +1435,19 @@ void CParseDriver::SetTextSource(std::function<std::wstring()> source)
     m_textSource = std::move(source);
 }
 
+bool CParseDriver::EndsAt(const SLine &line, const std::wstring &text, size_t end)
+{
+    if (end > text.size())
+        return false;
+    return line.hasLineEnd ? end < text.size() && text[end] == L'\n' : end == text.size();
+}
+
 bool CParseDriver::IsHeldText(const std::wstring &text) const
 {
     size_t from = 0;
     for (const LinePtr &line : m_aLines) {
         const size_t end = from + LengthOf(*line);
-        if (end > text.size()
-            || (line->hasLineEnd ? end == text.size() || text[end] != L'\n' : end != text.size()))
+        if (!EndsAt(*line, text, end))
             return false;
         const wchar_t *chars = text.data() + from;
         const unsigned char *stored = m_pChars.get() + line->offset;
@@ -1456,7 +1462,8 @@ bool CParseDriver::IsHeldText(const std::wstring &text) const
         }
         from = end + 1;
     }
-    return true;
+    // Nothing after the last line.
+    return from == text.size() + 1;
 }
 
 bool CParseDriver::RefillStore(const std::wstring &text) const
@@ -1466,8 +1473,7 @@ bool CParseDriver::RefillStore(const std::wstring &text) const
     size_t size = 0;
     for (const LinePtr &line : m_aLines) {
         const size_t end = from + LengthOf(*line);
-        if (end > text.size()
-            || (line->hasLineEnd ? end == text.size() || text[end] != L'\n' : end != text.size()))
+        if (!EndsAt(*line, text, end))
             return false;
         const auto begin = text.begin() + ptrdiff_t(from);
         const auto stop = text.begin() + ptrdiff_t(end);
@@ -1479,6 +1485,8 @@ bool CParseDriver::RefillStore(const std::wstring &text) const
         size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
         from = end + 1;
     }
+    if (from != text.size() + 1)
+        return false;
     // As a whole text leaves it: room for a first edit.
     const size_t room = size + kEditRoom;
     std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
@@ -2913,6 +2921,9 @@ bool CParseDriver::ReleaseUnusedWalkIndex()
         return false;
     }
     m_order = SOrder();
+    // The areas are made from it, and asked for as often.
+    m_aAreas = std::vector<SLanguageArea>();
+    m_nAreasRevision = ~uint64_t(0);
     return true;
 }
 
@@ -3033,6 +3044,7 @@ bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c
 
 std::vector<SLanguageArea> CParseDriver::GetAreas() const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;
@@ -3045,6 +3057,7 @@ std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from,
                                                       const std::wstring &language,
                                                       bool &others) const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;
@@ -3132,6 +3145,7 @@ void CParseDriver::MakeAreas() const
 
 std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;

@@ -263,7 +263,8 @@ public:
     // What a walk in document order needs is made once a revision and kept for the
     // walks after; made is called each time it is (on the thread that walks).
     void SetOnWalkIndexMade(std::function<void()> made) { m_onWalkIndexMade = std::move(made); }
-    // Lets it go when no walk asked for it since the last call; false while it is kept.
+    // Lets it go, and the language areas with it, when no walk and no question of the
+    // areas asked for it since the last call; false while it is kept.
     bool ReleaseUnusedWalkIndex();
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
@@ -1022,6 +1023,8 @@ private:
     bool RefillStore(const std::wstring &text) const;
     // Whether text (as units) is the text held.
     bool IsHeldText(const std::wstring &text) const;
+    // Whether the line, were it to end at end of text, ends there as it ends.
+    static bool EndsAt(const SLine &line, const std::wstring &text, size_t end);
     size_t m_nLiveChars = 0;
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;

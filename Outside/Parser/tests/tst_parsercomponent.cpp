@@ -336,6 +336,28 @@ QStringList FreshIniRegions(const std::wstring &text)
     return Describe(fresh.GetRegions());
 }
 
+// Makes the edit of a step "needle|offset|insert|remove" ("\\n" in insert is a line
+// break); false when the needle is not in the text.
+bool EditStep(TE::Editor::IEditorBuffer *buffer, const QString &step)
+{
+    const QStringList parts = step.split(QLatin1Char('|'));
+    if (parts.size() != 4)
+        return false;
+    const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
+    const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
+    if (at.y < 0)
+        return false;
+    QString insert = parts[2];
+    insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
+    const int remove = parts[3].toInt();
+    if (remove > 0)
+        buffer->RemoveText(at, buffer->FromOffset(buffer->ToOffset(at) + remove));
+    else
+        buffer->InsertText(at, insert.toStdWString());
+    return true;
+}
+
 // The document's states system of that language, or null.
 CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
 {
@@ -1013,21 +1035,7 @@ void tst_ParserComponent::editsMatchFreshParse()
     QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshRegions(buffer->GetWholeText(L"\n")));
 
     for (const QString &step : script) {
-        const QStringList parts = step.split(QLatin1Char('|'));
-        QCOMPARE(parts.size(), 4);
-        const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
-        const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
-        QVERIFY2(at.y >= 0, qPrintable(step));
-        QString insert = parts[2];
-        insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
-        const int remove = parts[3].toInt();
-        if (remove > 0) {
-            const int offset = buffer->ToOffset(at);
-            buffer->RemoveText(at, buffer->FromOffset(offset + remove));
-        } else {
-            buffer->InsertText(at, insert.toStdWString());
-        }
+        QVERIFY2(EditStep(buffer, step), qPrintable(step));
         parsed->Refresh(false);
         QCOMPARE(parsed->GetPendingEdits(), 0);
         QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
@@ -1052,18 +1060,7 @@ void tst_ParserComponent::editsAfterTheTextWasGivenBack()
     for (int i = 0; i < std::min(3, int(script.size())); ++i) {
         QTRY_VERIFY_WITH_TIMEOUT(!parsed->GetDriver().HoldsText(),
                                  4 * CGRDocument::kWalkIndexIdleMs);
-        const QStringList parts = script[i].split(QLatin1Char('|'));
-        const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
-        const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
-        QVERIFY2(at.y >= 0, qPrintable(script[i]));
-        QString insert = parts[2];
-        insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
-        const int remove = parts[3].toInt();
-        if (remove > 0)
-            buffer->RemoveText(at, buffer->FromOffset(buffer->ToOffset(at) + remove));
-        else
-            buffer->InsertText(at, insert.toStdWString());
+        QVERIFY2(EditStep(buffer, script[i]), qPrintable(script[i]));
         // The edit took the text back before it was made.
         QVERIFY(parsed->GetDriver().HoldsText());
         parsed->Refresh(false);
