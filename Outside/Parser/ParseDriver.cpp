@@ -2832,11 +2832,6 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     const size_t lines = m_aLines.size();
     // Every line's entries are written below.
     m_order.languages.resize(lines);
-    m_order.ends.resize(lines);
-    // Styles that have a kind, by number.
-    std::vector<char> kinded(m_aStyles.size());
-    for (size_t style = 0; style < m_aStyles.size(); ++style)
-        kinded[style] = m_aStyles[style].first ? 1 : 0;
     // Each line stands alone: a long text is read in stretches side by side.
     struct SStretch
     {
@@ -2849,9 +2844,7 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         std::vector<uint32_t> &unsorted = chunk == 0 ? m_order.unsorted : stretches[chunk].unsorted;
         // Read through plain pointers: the loop over every region is the index's cost.
         const uint64_t *styleBits = m_order.styleBits.data();
-        const char *hasKind = kinded.data();
-        uint64_t *languagesOf = m_order.languages.data();
-        CTextPoint *endsOf = m_order.ends.data();
+        uint16_t *languagesOf = m_order.languages.data();
         for (size_t y = first; y < last; ++y) {
             const SLine &stored = *m_aLines[y];
             const SLineRegions own = ReadRegions(stored);
@@ -2859,18 +2852,11 @@ const CParseDriver::SOrder &CParseDriver::Order() const
             uint32_t lastX = 0;
             bool outOfOrder = false;
             uint64_t styles = 0;
-            // The regions on the line end on it; the wide ones may end further.
-            int endX = -1;
-            CTextPoint wideEnd(-1, -1);
             for (size_t i = 0; i < count; ++i) {
                 const SKeptRegion region = own[i];
                 uint32_t x = region.StartX();
                 uint32_t style = region.Style();
-                if (style != kWide) {
-                    const uint32_t length = region.Length();
-                    const int end = length > 0 && hasKind[style] ? int(x + length) : -1;
-                    endX = std::max(endX, end);
-                } else {
+                if (style == kWide) {
                     const SWideRegion &wide = m_aWideRegions[x];
                     if (wide.start.y != 0) {
                         late.push_back(
@@ -2879,16 +2865,12 @@ const CParseDriver::SOrder &CParseDriver::Order() const
                     }
                     x = uint32_t(wide.start.x);
                     style = wide.style;
-                    const CTextPoint end(wide.end.x, wide.end.y + int(y));
-                    if (wide.start < wide.end && hasKind[style] && wideEnd < end)
-                        wideEnd = end;
                 }
                 styles |= styleBits[style];
                 outOfOrder |= x < lastX;
                 lastX = x;
             }
-            languagesOf[y] = styles;
-            endsOf[y] = std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(y)), wideEnd);
+            languagesOf[y] = uint16_t(styles);
             if (outOfOrder)
                 unsorted.push_back(uint32_t(y));
         }
@@ -3072,6 +3054,32 @@ std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from,
     return over;
 }
 
+CTextPoint CParseDriver::OwnRegionsEnd(size_t line) const
+{
+    const SLine &stored = *m_aLines[line];
+    const SLineRegions own = ReadRegions(stored);
+    const size_t count = RegionCountOf(stored);
+    // The regions on the line end on it; the wide ones may end further.
+    int endX = -1;
+    CTextPoint wideEnd(-1, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const SKeptRegion region = own[i];
+        const uint32_t style = region.Style();
+        if (style != kWide) {
+            const uint32_t length = region.Length();
+            if (length > 0 && m_aStyles[style].first)
+                endX = std::max(endX, int(region.StartX() + length));
+            continue;
+        }
+        const SWideRegion &wide = m_aWideRegions[region.StartX()];
+        const CTextPoint end(wide.end.x, wide.end.y + int(line));
+        if (wide.start.y == 0 && wide.start < wide.end && m_aStyles[wide.style].first
+            && wideEnd < end)
+            wideEnd = end;
+    }
+    return std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(line)), wideEnd);
+}
+
 void CParseDriver::MakeAreas() const
 {
     const SOrder &order = Order();
@@ -3127,8 +3135,9 @@ void CParseDriver::MakeAreas() const
                     if (areas.empty()
                         || (order.languages[line] & ~within[size_t(areas.back().language)]))
                         return false;
-                    if (areas.back().end < order.ends[line])
-                        areas.back().end = order.ends[line];
+                    const CTextPoint end = OwnRegionsEnd(line);
+                    if (areas.back().end < end)
+                        areas.back().end = end;
                     return true;
                 });
     // Blanks and line ends after the last token still belong to the last language.

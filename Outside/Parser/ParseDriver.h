@@ -707,13 +707,12 @@ private:
         std::vector<SStyle> classes;
         // The host's language in names; -1 for none.
         int host = -1;
-        // Per line, the languages of its own regions (LanguageBit), and where the last
-        // of those with a kind and a length ends ((-1, -1) for none).
-        std::vector<uint64_t> languages;
-        std::vector<CTextPoint> ends;
+        // Per line, the languages of its own regions (LanguageBit): two bytes a line,
+        // kept while walks ask for it.
+        std::vector<uint16_t> languages;
         // A bit per language, the last for the neutral styles; languages past the
-        // bits share the one before it.
-        static constexpr int kNeutralBit = 63;
+        // bits share the one before it (a document has a few).
+        static constexpr int kNeutralBit = 15;
         static uint64_t LanguageBit(int language)
         {
             return uint64_t(1) << (language < 0 ? kNeutralBit
@@ -754,6 +753,9 @@ private:
     // false when it did.
     template<typename Piece>
     bool ForEachPiece(const CTextPoint &from, const CTextPoint &to, Piece &&piece) const;
+    // Where the last of the line's own regions with a kind and a length ends ((-1, -1)
+    // for none).
+    CTextPoint OwnRegionsEnd(size_t line) const;
     // The areas as last made, and the revision they belong to.
     mutable std::vector<SLanguageArea> m_aAreas;
     mutable uint64_t m_nAreasRevision = ~uint64_t(0);
