@@ -369,6 +369,14 @@ void TestParseDriver::areas_data()
                      {L"PHP", PointOf(page, "<?php"), PointOf(page, "?>", 1, 2)},
                      {L"HTML", PointOf(page, "?>", 1, 2), EndOf(page)}});
 
+    // The lines inside a block of one language only move its end.
+    const QString rules = QStringLiteral("<style>\na { x: 1; }\nb { y: 2; }\n</style>\n<p>\n");
+    QTest::newRow("style lines")
+        << rules
+        << Describe({{L"HTML", {0, 0}, PointOf(rules, "<style>", 1, 7)},
+                     {L"CSS", PointOf(rules, "<style>", 1, 7), PointOf(rules, "</style>")},
+                     {L"HTML", PointOf(rules, "</style>"), EndOf(rules)}});
+
     const QString inScript = QStringLiteral("<script>var a = <?php echo 1 ?>;</script>");
     QTest::newRow("php inside a script")
         << inScript
