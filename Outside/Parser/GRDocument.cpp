@@ -157,7 +157,7 @@ bool CGRDocument::GiveBackText()
     // Only an editor's text, which tells of every edit before it makes it, and only once
     // every edit is lexed and passed: the next pass waits for idle again.
     if (m_aConnections.empty() || !m_aPending.empty() || m_bPassDue || m_nSliceNext >= 0
-        || m_nUpdateDepth > 0 || !m_pParser->HoldsText())
+        || m_nUpdateDepth > 0 || !m_pParser->CanGiveBackText())
         return true;
     return m_pParser->GiveBackText(EditorText());
 }

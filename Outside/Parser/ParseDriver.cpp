@@ -1517,7 +1517,7 @@ bool CParseDriver::GiveBackText(const std::wstring &current)
     if (m_bTextGiven)
         return true;
     // Not while a pass reads it or a whole text is still to be lexed from the text given.
-    if (!m_textSource || !m_aPasses.empty() || m_pSource)
+    if (!CanGiveBackText() || !m_aPasses.empty() || m_pSource)
         return false;
     if (m_nTextTakes != m_nTextTakesSeen) {
         m_nTextTakesSeen = m_nTextTakes;

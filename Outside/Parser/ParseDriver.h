@@ -249,6 +249,13 @@ public:
     bool GiveBackText(const std::wstring &current);
     // Whether the driver holds its text now.
     bool HoldsText() const { return !m_bTextGiven; }
+    // Whether GiveBackText may let the text go: there is a source, and the text is small
+    // enough to be read again from it at an edit without a pause one would notice.
+    bool CanGiveBackText() const
+    {
+        return !m_bTextGiven && m_textSource && m_nLiveChars <= kMostGivenBack;
+    }
+    static constexpr size_t kMostGivenBack = size_t(16) << 20;
     // Takes the text from the source again when it was given back: a text that does not
     // fit the lines kept (the owner changed it untold) is lexed afresh.
     void TakeTextBack() const

@@ -336,6 +336,7 @@ private slots:
     void givenBackTextIsTakenAgain_data();
     void givenBackTextIsTakenAgain();
     void textChangedUntoldIsLexedAfresh();
+    void largeTextIsKept();
     void linesBeyondTheirRecords_data();
     void linesBeyondTheirRecords();
     void readerGivesTextWithoutKeepingIt();
@@ -1371,6 +1372,27 @@ void TestParseDriver::textChangedUntoldIsLexedAfresh()
     driver.SetTextSource(nullptr);
     QVERIFY(driver.HoldsText());
     QVERIFY(driver.GetText() == owner);
+}
+
+void TestParseDriver::largeTextIsKept()
+{
+    // Taken again at the first keystroke, a text this large would make it wait.
+    std::wstring line(999, L'x');
+    line += L'\n';
+    std::wstring owner;
+    // Line feeds are not stored.
+    while (owner.size() / line.size() * (line.size() - 1) <= CParseDriver::kMostGivenBack)
+        owner += line;
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(owner);
+    driver.SetTextSource([&owner]() { return owner; });
+    QVERIFY(!driver.CanGiveBackText());
+    QVERIFY(!driver.GiveBackText(owner));
+    QVERIFY(driver.HoldsText());
+    owner.resize(owner.size() / 2);
+    driver.SetText(owner);
+    QVERIFY(driver.GiveBackText(owner));
 }
 
 void TestParseDriver::linesBeyondTheirRecords_data()
