@@ -418,6 +418,8 @@ private slots:
 
 private:
     GRDocumentPtr Parsed(CTesselDoc *document);
+    // The edits of the data's script, each checked against a fresh parse.
+    void EditsMatchFreshParse(bool givenBack);
     IGRDocManager *Manager() { return m_pParser->GetDocManager(); }
 };
 
@@ -1024,6 +1026,16 @@ void tst_ParserComponent::editsMatchFreshParse_data()
 
 void tst_ParserComponent::editsMatchFreshParse()
 {
+    EditsMatchFreshParse(false);
+}
+
+void tst_ParserComponent::editsAfterTheTextWasGivenBack()
+{
+    EditsMatchFreshParse(true);
+}
+
+void tst_ParserComponent::EditsMatchFreshParse(bool givenBack)
+{
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QStringList, script);
@@ -1034,36 +1046,18 @@ void tst_ParserComponent::editsMatchFreshParse()
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
     QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshRegions(buffer->GetWholeText(L"\n")));
 
-    for (const QString &step : script) {
-        QVERIFY2(EditStep(buffer, step), qPrintable(step));
-        parsed->Refresh(false);
-        QCOMPARE(parsed->GetPendingEdits(), 0);
-        QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
-                 FreshRegions(buffer->GetWholeText(L"\n")));
-        QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
-                 QString::fromStdWString(buffer->GetWholeText(L"\n")));
-    }
-}
-
-void tst_ParserComponent::editsAfterTheTextWasGivenBack()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(QStringList, script);
-    CTesselDoc *document = Open(name, text);
-    QVERIFY(document);
-    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
-    QVERIFY(parsed);
-    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
-    // A few steps: each waits until the document is left alone long enough for the
-    // parser to let its text go.
-    for (int i = 0; i < std::min(3, int(script.size())); ++i) {
-        QTRY_VERIFY_WITH_TIMEOUT(!parsed->GetDriver().HoldsText(),
-                                 4 * CGRDocument::kWalkIndexIdleMs);
+    // Given back: a few steps, each after the document was left alone long enough for
+    // the parser to let its text go.
+    const int steps = givenBack ? std::min(3, int(script.size())) : int(script.size());
+    for (int i = 0; i < steps; ++i) {
+        if (givenBack)
+            QTRY_VERIFY_WITH_TIMEOUT(!parsed->GetDriver().HoldsText(),
+                                     4 * CGRDocument::kWalkIndexIdleMs);
         QVERIFY2(EditStep(buffer, script[i]), qPrintable(script[i]));
         // The edit took the text back before it was made.
         QVERIFY(parsed->GetDriver().HoldsText());
         parsed->Refresh(false);
+        QCOMPARE(parsed->GetPendingEdits(), 0);
         QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
                  FreshRegions(buffer->GetWholeText(L"\n")));
         QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
