@@ -7,6 +7,7 @@
 #include "Lib/IdleTrim.h"
 #include "Lib/Trace.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -108,6 +109,7 @@ CGRDocument::~CGRDocument()
     Detach();
     // Someone may keep the parser: it calls back no more.
     m_pParser->SetOnWalkIndexMade(nullptr);
+    m_pParser->SetOnTextTaken(nullptr);
     // Someone may still hold the reader: it keeps the last text, edits not parsed yet
     // included.
     try {
@@ -126,22 +128,44 @@ CGRDocument::~CGRDocument()
 
 void CGRDocument::WatchWalkIndex()
 {
-    m_pParser->SetOnWalkIndexMade([this]() {
-        if (!m_pIdleTimer) {
-            m_pIdleTimer = std::make_unique<QTimer>();
-            m_pIdleTimer->setSingleShot(true);
-            m_pIdleTimer->setInterval(kWalkIndexIdleMs);
-            QObject::connect(m_pIdleTimer.get(), &QTimer::timeout, [this]() {
-                if (m_pParser->ReleaseUnusedWalkIndex())
-                    Base::TrimHeapWhenIdle();
-                else
-                    m_pIdleTimer->start();
-            });
-        }
-        // A walk on another thread leaves it to the next pass.
-        if (m_pIdleTimer->thread() == QThread::currentThread() && !m_pIdleTimer->isActive())
-            m_pIdleTimer->start();
-    });
+    m_pParser->SetOnWalkIndexMade([this]() { WaitForIdle(); });
+    m_pParser->SetOnTextTaken([this]() { WaitForIdle(); });
+}
+
+void CGRDocument::WaitForIdle()
+{
+    // Only on the GUI thread: a private copy parsed on a worker has no events to wait
+    // for, and a timer made there could not be stopped where the copy goes.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    if (!m_pIdleTimer) {
+        m_pIdleTimer = std::make_unique<QTimer>();
+        m_pIdleTimer->setSingleShot(true);
+        m_pIdleTimer->setInterval(kWalkIndexIdleMs);
+        QObject::connect(m_pIdleTimer.get(), &QTimer::timeout, [this]() {
+            const bool held = m_pParser->HoldsText();
+            const bool released = m_pParser->ReleaseUnusedWalkIndex();
+            const bool settled = GiveBackText();
+            // What went lies between blocks still held: the heap gives it back later.
+            if (released || (held && !m_pParser->HoldsText()))
+                Base::TrimHeapWhenIdle();
+            if (!settled || !released)
+                m_pIdleTimer->start();
+        });
+    }
+    if (m_pIdleTimer->thread() == QThread::currentThread() && !m_pIdleTimer->isActive())
+        m_pIdleTimer->start();
+}
+
+bool CGRDocument::GiveBackText()
+{
+    // Only an editor's text, which tells of every edit before it makes it, and only once
+    // every edit is lexed and passed: the next pass waits for idle again.
+    if (m_aConnections.empty() || !m_aPending.empty() || m_bPassDue || m_nSliceNext >= 0
+        || m_nUpdateDepth > 0 || !m_pParser->CanGiveBackText())
+        return true;
+    return m_pParser->GiveBackText(EditorText());
 }
 
 void CGRDocument::FollowText(CDocReader &reader)
@@ -189,8 +213,12 @@ bool CGRDocument::TakeParser(const boost::shared_ptr<CDocParser> &parser)
     if (own != components.end())
         components.erase(own);
     m_pParser->SetOnWalkIndexMade(nullptr);
+    m_pParser->SetOnTextTaken(nullptr);
+    m_pParser->SetTextSource(nullptr);
     m_pParser = parser;
     WatchWalkIndex();
+    if (!m_aConnections.empty())
+        m_pParser->SetTextSource([this]() { return EditorText(); });
     m_pParser->SetReader(m_pReader);
     components.push_back(m_pParser);
     m_pReader->Invalidate();
@@ -281,12 +309,18 @@ void CGRDocument::Attach()
             m_pTimer->start();
         }));
     m_aConnections.emplace_back(buffer->sigReset.connect([this]() { OnReset(); }));
+    // Before each edit the parser holds the text the edit is made to.
+    m_aConnections.emplace_back(
+        buffer->sigStyleChanging.connect([this]() { m_pParser->TakeTextBack(); }));
+    m_pParser->SetTextSource([this]() { return EditorText(); });
     m_aConnections.emplace_back(
         m_pDocument->sigDocViewEvent.connect([this](SDK::IView *view) { sigView(view); }));
 }
 
 void CGRDocument::Detach()
 {
+    // Edits are not heard of any more: the parser keeps its text from here on.
+    m_pParser->SetTextSource(nullptr);
     m_aConnections.clear();
     if (m_pTimer)
         m_pTimer->stop();
@@ -362,10 +396,13 @@ void CGRDocument::PaintSlice()
         return;
     }
     m_nSliceNext = first + kSliceLines;
-    if (m_nSliceNext < m_pParser->GetLinesCount())
+    if (m_nSliceNext < m_pParser->GetLinesCount()) {
         m_pSliceTimer->start();
-    else
+    } else {
         m_nSliceNext = -1;
+        if (!m_aConnections.empty())
+            WaitForIdle();
+    }
 }
 
 int CGRDocument::GetUnpaintedLines() const
@@ -405,6 +442,9 @@ void CGRDocument::RunPass(bool edits)
     PaintCodeAreas();
     sigParsed(this);
     sigParsedNotify();
+    // An editor's document lets its parser's text go once it is left alone.
+    if (!m_aConnections.empty())
+        WaitForIdle();
 }
 
 void CGRDocument::PaintCodeAreas()

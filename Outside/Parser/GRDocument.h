@@ -201,9 +201,13 @@ private:
     int m_nUpdateDepth = 0;
     std::unique_ptr<QTimer> m_pTimer;
     std::unique_ptr<QTimer> m_pSliceTimer;
-    // Lets the parser's walk index go once no one asks for it any more.
+    // Lets the parser's walk index go once no one asks for it any more, and its text
+    // while the document is not edited.
     std::unique_ptr<QTimer> m_pIdleTimer;
     void WatchWalkIndex();
+    void WaitForIdle();
+    // False while the parser keeps its text for now.
+    bool GiveBackText();
     // The next line the sliced first pass paints; -1 when it is not running.
     int m_nSliceNext = -1;
     std::vector<boost::signals2::scoped_connection> m_aConnections;

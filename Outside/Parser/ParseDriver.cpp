@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 
 #include <boost/make_shared.hpp>
@@ -607,10 +608,12 @@ CParseDriver::LinePtr CParseDriver::TakeLine(size_t wanted)
 void CParseDriver::FreeLine(LinePtr line)
 {
     m_nLiveChars -= BytesOf(*line);
-    m_nLiveRegions -= line->regionsCount;
+    m_nLiveRegions -= RegionCountOf(*line);
     DropCheckpoint(*line);
     if (!m_inLinePoints.empty())
         m_inLinePoints.erase(line);
+    if (line->shortLength == kLongLength || line->fewRegions == kManyRegions)
+        m_bigLines.erase(line);
     *line = SLine();
     m_aFreeLines.push_back(line);
 }
@@ -770,10 +773,10 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
                                              [](wchar_t c) { return uint32_t(c) > 0xFFFF; });
             line->wide = true;
             line->offset = offset;
-            line->length = length;
+            SetLength(*line, length);
         } else {
             line->offset = m_nChars;
-            line->length = lf - from;
+            SetLength(*line, lf - from);
         }
         m_nChars = line->offset + BytesOf(*line);
         m_nLiveChars += BytesOf(*line);
@@ -801,23 +804,24 @@ const wchar_t *CParseDriver::LexTextOf(const SLine &line)
 {
     if (line.wide)
         return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
-    if (!m_pLexText || m_nLexRoom < line.length) {
-        m_nLexRoom = std::max({size_t(line.length), m_nLexRoom * 2, size_t(64)});
+    if (!m_pLexText || m_nLexRoom < LengthOf(line)) {
+        m_nLexRoom = std::max({size_t(LengthOf(line)), m_nLexRoom * 2, size_t(64)});
         m_pLexText.reset(new wchar_t[m_nLexRoom + kWidenPad]);
     }
-    Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
+    Widen(m_pLexText.get(), m_pChars.get() + line.offset, LengthOf(line));
     return m_pLexText.get();
 }
 
 void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
 {
+    TakeTextBack();
     const size_t at = text.size();
-    text.resize(at + line.length);
+    text.resize(at + LengthOf(line));
     if (line.wide)
-        CopyBytes(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
+        CopyBytes(&text[at], m_pChars.get() + line.offset, LengthOf(line) * sizeof(wchar_t));
     else
         std::copy(
-            m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
+            m_pChars.get() + line.offset, m_pChars.get() + line.offset + LengthOf(line), &text[at]);
 }
 
 namespace {
@@ -883,7 +887,7 @@ void CParseDriver::CompactWideRegions()
     };
     for (LinePtr line : m_aLines) {
         SKeptRegion *regions = RegionsOf(*line);
-        for (size_t i = 0; i < line->regionsCount; ++i)
+        for (size_t i = 0; i < RegionCountOf(*line); ++i)
             move(regions[i]);
     }
     for (SKeptRegion &region : m_aFinal)
@@ -895,14 +899,14 @@ void CParseDriver::CompactWideRegions()
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
     // A line re-lexed to no more regions than it had keeps its place.
-    if (regions.size() <= line.regionsCount) {
-        m_nLiveRegions -= line.regionsCount - regions.size();
-        line.regionsCount = regions.size();
+    if (regions.size() <= RegionCountOf(line)) {
+        m_nLiveRegions -= RegionCountOf(line) - regions.size();
+        SetRegionCount(line, regions.size());
         std::copy(regions.begin(), regions.end(), RegionsOf(line));
         return;
     }
-    m_nLiveRegions -= line.regionsCount;
-    line.regionsCount = 0;
+    m_nLiveRegions -= RegionCountOf(line);
+    SetRegionCount(line, 0);
     const size_t size = m_aRegionStore.size() + regions.size();
     if (size > m_aRegionStore.capacity()) {
         if (!m_bRoomForEdits) {
@@ -919,14 +923,14 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
             for (LinePtr other : m_aLines) {
                 const size_t at = store.size();
                 store.insert(
-                    store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
+                    store.end(), RegionsOf(*other), RegionsOf(*other) + RegionCountOf(*other));
                 other->regionsAt = at;
             }
             m_aRegionStore.swap(store);
         }
     }
     line.regionsAt = m_aRegionStore.size();
-    line.regionsCount = regions.size();
+    SetRegionCount(line, regions.size());
     m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
     m_nLiveRegions += regions.size();
 }
@@ -934,7 +938,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
 void CParseDriver::ReplaceInLine(
     SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions)
 {
-    const size_t length = line.length - (to - from) + text.size();
+    const size_t length = LengthOf(line) - (to - from) + text.size();
     if (!line.wide && (length > kLongLine || !AllNarrow(text))) {
         // A byte line takes a wider character or grows long: the line is stored again
         // as characters.
@@ -946,7 +950,7 @@ void CParseDriver::ReplaceInLine(
         CopyBytes(m_pChars.get() + line.offset, whole.data(), whole.size() * sizeof(wchar_t));
         m_nLiveChars -= BytesOf(line);
         line.wide = true;
-        line.length = length;
+        SetLength(line, length);
         m_nLiveChars += BytesOf(line);
         m_nChars = line.offset + BytesOf(line);
         if (!keepRegions)
@@ -957,23 +961,23 @@ void CParseDriver::ReplaceInLine(
     // The line changes in place when it ends the store and what it grows by fits;
     // else it moves to the end of the store first (and stays there for the next edit).
     auto inPlace = [&]() {
-        return line.offset + line.length * unit == m_nChars
+        return line.offset + LengthOf(line) * unit == m_nChars
                && line.offset + length * unit <= m_nCharsRoom;
     };
     if (!inPlace()) {
         // A rebuilt store may end with the line.
-        MakeRoom(kWideAlign + std::max<size_t>(length, line.length) * unit);
+        MakeRoom(kWideAlign + std::max<size_t>(length, LengthOf(line)) * unit);
         if (!inPlace()) {
             const size_t offset = line.wide ? AlignWide(m_nChars) : m_nChars;
-            CopyBytes(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
+            CopyBytes(m_pChars.get() + offset, m_pChars.get() + line.offset, LengthOf(line) * unit);
             line.offset = offset;
-            m_nChars = offset + line.length * unit;
+            m_nChars = offset + LengthOf(line) * unit;
         }
     }
     unsigned char *chars = m_pChars.get() + line.offset;
     if (to != from + text.size())
         MoveBytes(
-            chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
+            chars + (from + text.size()) * unit, chars + to * unit, (LengthOf(line) - to) * unit);
     if (line.wide)
         CopyBytes(chars + from * unit, text.data(), text.size() * unit);
     else
@@ -981,8 +985,8 @@ void CParseDriver::ReplaceInLine(
             return static_cast<unsigned char>(c);
         });
     m_nChars = line.offset + length * unit;
-    m_nLiveChars = m_nLiveChars - line.length * unit + length * unit;
-    line.length = length;
+    m_nLiveChars = m_nLiveChars - LengthOf(line) * unit + length * unit;
+    SetLength(line, length);
     // Its regions are lexed again; when they end the store they make room there.
     if (!keepRegions)
         DropRegions(line);
@@ -990,10 +994,10 @@ void CParseDriver::ReplaceInLine(
 
 void CParseDriver::DropRegions(SLine &line)
 {
-    if (line.regionsAt + line.regionsCount == m_aRegionStore.size())
+    if (line.regionsAt + RegionCountOf(line) == m_aRegionStore.size())
         m_aRegionStore.resize(line.regionsAt);
-    m_nLiveRegions -= line.regionsCount;
-    line.regionsCount = 0;
+    m_nLiveRegions -= RegionCountOf(line);
+    SetRegionCount(line, 0);
 }
 
 void CParseDriver::KeepRoomForEdits()
@@ -1042,7 +1046,7 @@ void CParseDriver::PackRegions()
     RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
         size_t count = 0;
         for (size_t y = first; y < last; ++y)
-            count += m_aLines[y]->regionsCount;
+            count += RegionCountOf(*m_aLines[y]);
         starts[chunk + 1] = count;
     });
     for (size_t chunk = 0; chunk < chunks; ++chunk)
@@ -1066,7 +1070,7 @@ void CParseDriver::PackRegions()
         for (size_t y = first; y < last; ++y) {
             SLine &line = *m_aLines[y];
             const SKeptRegion *regions = RegionsOf(line);
-            const size_t count = line.regionsCount;
+            const size_t count = RegionCountOf(line);
             // Written before it is known whether all fit: the room is the line's own.
             uint32_t *at = to + words;
             bool fits = true;
@@ -1146,7 +1150,7 @@ void CParseDriver::UnpackRegions()
     RunInChunks(lines, starts.size(), [&](size_t chunk, size_t first, size_t last) {
         size_t count = 0;
         for (size_t y = first; y < last; ++y)
-            count += m_aLines[y]->regionsCount;
+            count += RegionCountOf(*m_aLines[y]);
         starts[chunk] = count;
     });
     size_t count = 0;
@@ -1165,14 +1169,14 @@ void CParseDriver::UnpackRegions()
             const SLineRegions regions = ReadRegions(line);
             SKeptRegion *to = store.data() + at;
             if (regions.packed) {
-                for (size_t i = 0; i < line.regionsCount; ++i)
+                for (size_t i = 0; i < RegionCountOf(line); ++i)
                     to[i] = FromWord(regions.words[i]);
             } else {
-                std::copy(regions.records, regions.records + line.regionsCount, to);
+                std::copy(regions.records, regions.records + RegionCountOf(line), to);
             }
             line.regionsAt = uint32_t(at);
             line.fullRegions = 0;
-            at += line.regionsCount;
+            at += RegionCountOf(line);
         }
     });
     m_aRegionStore.swap(store);
@@ -1266,6 +1270,7 @@ void CParseDriver::GiveBackRoom()
     m_aLineBlocks = std::vector<std::unique_ptr<SLineSlot[]>>();
     m_pNextSlot = nullptr;
     m_nSlotsLeft = 0;
+    m_bigLines = std::unordered_map<const SLine *, SBigLine>();
     m_pChars.reset(new unsigned char[kKeptRoom + kWidenPad]);
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
@@ -1285,6 +1290,11 @@ void CParseDriver::GiveBackRoom()
 
 void CParseDriver::TakeText(const std::wstring &text)
 {
+    if (text.size() > kMaxUnits / 2
+        && text.size() + size_t(std::count_if(text.begin(), text.end(), [](wchar_t c) {
+               return uint32_t(c) > 0xFFFF;
+           })) > kMaxUnits)
+        throw std::length_error("The text is too large to parse");
     ++m_nRevision;
     m_bRoomForEdits = false;
     m_pOwnReader->Invalidate();
@@ -1301,6 +1311,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nLangSetsKept = 0;
     m_nChars = 0;
     m_nLiveChars = 0;
+    // The lines are gone: the text they held with them.
+    m_bTextGiven = false;
     m_aRegionStore.clear();
     m_pPackedRegions.reset();
     m_bPacked = false;
@@ -1403,9 +1415,10 @@ std::wstring CParseDriver::GetText() const
 
 std::wstring CParseDriver::GetUnits() const
 {
+    TakeTextBack();
     size_t size = 0;
     for (const LinePtr &line : m_aLines)
-        size += line->length + 1;
+        size += LengthOf(*line) + 1;
     std::wstring text;
     text.reserve(size);
     for (const LinePtr &line : m_aLines) {
@@ -1416,8 +1429,130 @@ std::wstring CParseDriver::GetUnits() const
     return text;
 }
 
+void CParseDriver::SetTextSource(std::function<std::wstring()> source)
+{
+    TakeTextBack();
+    m_textSource = std::move(source);
+}
+
+bool CParseDriver::EndsAt(const SLine &line, const std::wstring &text, size_t end)
+{
+    if (end > text.size())
+        return false;
+    return line.hasLineEnd ? end < text.size() && text[end] == L'\n' : end == text.size();
+}
+
+bool CParseDriver::IsHeldText(const std::wstring &text) const
+{
+    size_t from = 0;
+    for (const LinePtr &line : m_aLines) {
+        const size_t end = from + LengthOf(*line);
+        if (!EndsAt(*line, text, end))
+            return false;
+        const wchar_t *chars = text.data() + from;
+        const unsigned char *stored = m_pChars.get() + line->offset;
+        if (line->wide) {
+            if (std::memcmp(stored, chars, LengthOf(*line) * sizeof(wchar_t)) != 0)
+                return false;
+        } else if (!std::equal(
+                       chars, chars + LengthOf(*line), stored, [](wchar_t c, unsigned char b) {
+                           return uint32_t(c) == b;
+                       })) {
+            return false;
+        }
+        from = end + 1;
+    }
+    // Nothing after the last line.
+    return from == text.size() + 1;
+}
+
+bool CParseDriver::RefillStore(const std::wstring &text) const
+{
+    // The lines first: nothing changes unless the text fits every one of them.
+    size_t from = 0;
+    size_t size = 0;
+    for (const LinePtr &line : m_aLines) {
+        const size_t end = from + LengthOf(*line);
+        if (!EndsAt(*line, text, end))
+            return false;
+        const auto begin = text.begin() + ptrdiff_t(from);
+        const auto stop = text.begin() + ptrdiff_t(end);
+        if (line->wide ? std::find(begin, stop, L'\n') != stop
+                       : !std::all_of(begin, stop, [](wchar_t c) {
+                             return uint32_t(c) <= 0xFF && c != L'\n';
+                         }))
+            return false;
+        size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
+        from = end + 1;
+    }
+    if (from != text.size() + 1)
+        return false;
+    // As a whole text leaves it: room for a first edit.
+    const size_t room = size + kEditRoom;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
+    size = 0;
+    from = 0;
+    for (const LinePtr &line : m_aLines) {
+        if (line->wide) {
+            size = AlignWide(size);
+            CopyBytes(chars.get() + size, text.data() + from, LengthOf(*line) * sizeof(wchar_t));
+        } else {
+            std::transform(text.data() + from,
+                           text.data() + from + LengthOf(*line),
+                           chars.get() + size,
+                           [](wchar_t c) { return static_cast<unsigned char>(c); });
+        }
+        line->offset = size;
+        size += BytesOf(*line);
+        from += LengthOf(*line) + 1;
+    }
+    m_pChars.swap(chars);
+    m_nChars = size;
+    m_nCharsRoom = room;
+    return true;
+}
+
+bool CParseDriver::GiveBackText(const std::wstring &current)
+{
+    if (m_bTextGiven)
+        return true;
+    // Not while a pass reads it or a whole text is still to be lexed from the text given.
+    if (!CanGiveBackText() || !m_aPasses.empty() || m_pSource)
+        return false;
+    if (m_nTextTakes != m_nTextTakesSeen) {
+        m_nTextTakesSeen = m_nTextTakes;
+        return false;
+    }
+    if (!IsHeldText(HasSupplementary(current) ? ToUnits(current) : current))
+        return false;
+    m_pChars.reset();
+    m_nChars = 0;
+    m_nCharsRoom = 0;
+    m_pLexText.reset();
+    m_nLexRoom = 0;
+    m_bTextGiven = true;
+    return true;
+}
+
+void CParseDriver::RetakeText() const
+{
+    const std::wstring text = m_textSource ? m_textSource() : std::wstring();
+    const bool fits = RefillStore(HasSupplementary(text) ? ToUnits(text) : text);
+    m_bTextGiven = false;
+    ++m_nTextTakes;
+    if (!fits) {
+        // The owner changed its text without telling: what was lexed is not this text.
+        Base::Trace(
+            QStringLiteral("parse: the text taken back does not fit its lines; lexed afresh"));
+        const_cast<CParseDriver *>(this)->LoadText(text);
+    }
+    if (m_onTextTaken)
+        m_onTextTaken();
+}
+
 void CParseDriver::Reparse()
 {
+    TakeTextBack();
     UnpackForEdits();
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
@@ -1740,7 +1875,7 @@ bool CParseDriver::PrepareInLineEdit(const CTextPoint &first,
         // last one what comes back in step from a copy of the old last line's.
         const SKeptRegion *regions = RegionsOf(line);
         m_aOldPrefix.assign(regions, regions + m_aOldPoints[restart].regions);
-        m_aOldRegions.assign(RegionsOf(last), RegionsOf(last) + last.regionsCount);
+        m_aOldRegions.assign(RegionsOf(last), RegionsOf(last) + RegionCountOf(last));
     }
     return true;
 }
@@ -1750,7 +1885,7 @@ void CParseDriver::SpliceRegions(SLine &line,
                                  size_t to,
                                  const std::vector<SKeptRegion> &fresh)
 {
-    const size_t count = line.regionsCount;
+    const size_t count = RegionCountOf(line);
     const size_t total = count - (to - from) + fresh.size();
     const bool ends = line.regionsAt + count == m_aRegionStore.size();
     if (total <= count || ends) {
@@ -1763,7 +1898,7 @@ void CParseDriver::SpliceRegions(SLine &line,
         if (ends && total < count)
             m_aRegionStore.resize(line.regionsAt + total);
         m_nLiveRegions = m_nLiveRegions - count + total;
-        line.regionsCount = uint32_t(total);
+        SetRegionCount(line, uint32_t(total));
         return;
     }
     std::vector<SKeptRegion> whole;
@@ -1787,9 +1922,9 @@ bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
 {
     for (int k = std::min(line, int(m_aLines.size())) - 1; k >= 0; --k) {
         const SLine &stored = *m_aLines[size_t(k)];
-        if (stored.regionsCount == 0)
+        if (RegionCountOf(stored) == 0)
             continue;
-        region = Expand(ReadRegions(stored)[stored.regionsCount - 1], k);
+        region = Expand(ReadRegions(stored)[RegionCountOf(stored) - 1], k);
         return true;
     }
     return false;
@@ -1988,6 +2123,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     // every line as characters: no line is widened from the store.
     const wchar_t *source = first == 0 && !edit ? m_pSource : nullptr;
     m_pSource = nullptr;
+    TakeTextBack();
     ++m_nRevision;
     m_nRelexed = 0;
     m_nRelexedChars = 0;
@@ -2008,7 +2144,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
         const wchar_t *lineText = source ? source + sourceAt : LexTextOf(line);
-        sourceAt += line.length + (line.hasLineEnd ? 1 : 0);
+        sourceAt += LengthOf(line) + (line.hasLineEnd ? 1 : 0);
         // The edit's line goes on from a point within it, the regions before that kept;
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
@@ -2020,12 +2156,12 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         // state it starts in are the same); one after it is compared with what it had.
         const bool kept = k < keepBefore;
         const bool compared = k > stopFrom;
-        if (!kept && !compared && !apart && line.regionsCount > 0
-            && line.regionsAt + line.regionsCount == m_aRegionStore.size())
+        if (!kept && !compared && !apart && RegionCountOf(line) > 0
+            && line.regionsAt + RegionCountOf(line) == m_aRegionStore.size())
             DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
-        bool direct = !kept && !compared && !apart && line.regionsCount == 0
+        bool direct = !kept && !compared && !apart && RegionCountOf(line) == 0
                       && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
         if (direct) {
             line.regionsAt = m_aRegionStore.size();
@@ -2035,12 +2171,12 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(lineText, line.length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
+        m_tokenizer.SetLine(lineText, LengthOf(line), k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
-        m_nRelexedChars += line.length;
+        m_nRelexedChars += LengthOf(line);
         // Points within the line: every so many characters, and where the edit's
         // line may be back in step, at the old points after the edit.
-        const bool points = inLine && line.length >= kInLineFrom;
+        const bool points = inLine && LengthOf(line) >= kInLineFrom;
         m_aNewPoints.clear();
         size_t nextPoint = kInLineSpacing;
         // The regions collected apart while the lexing may still come back in step.
@@ -2051,7 +2187,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         if (resuming) {
             const SInLinePoint &restart = m_aOldPoints[edit->restart];
             m_tokenizer.GoTo(restart.x);
-            m_nRelexedChars -= std::min<size_t>(restart.x, line.length);
+            m_nRelexedChars -= std::min<size_t>(restart.x, LengthOf(line));
             prefix = restart.regions;
             nextPoint = restart.x + kInLineSpacing;
         }
@@ -2127,9 +2263,9 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 meeting = false;
                 nextOld = SIZE_MAX;
                 const size_t at = line.regionsAt;
-                const bool ends = at + line.regionsCount == m_aRegionStore.size();
-                m_nLiveRegions -= line.regionsCount;
-                line.regionsCount = 0;
+                const bool ends = at + RegionCountOf(line) == m_aRegionStore.size();
+                m_nLiveRegions -= RegionCountOf(line);
+                SetRegionCount(line, 0);
                 if (ends) {
                     m_aRegionStore.resize(at + prefix);
                 } else {
@@ -2181,18 +2317,18 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // Back in step within the line: the rest of it lexes as it did, its
             // regions but moved by the edit.
             m_aNewPoints.pop_back();
-            m_nRelexedChars -= line.length - pos;
+            m_nRelexedChars -= LengthOf(line) - pos;
             const size_t tail = old.regions;
             const size_t fresh = prefix + m_aLineRegions.size();
             if (edit->inPlace) {
                 SKeptRegion *regions = RegionsOf(line);
-                for (size_t i = tail; i < line.regionsCount; ++i)
+                for (size_t i = tail; i < RegionCountOf(line); ++i)
                     regions[i] = Shifted(regions[i], *edit);
                 SpliceRegions(line, prefix, tail, m_aLineRegions);
             } else {
                 for (size_t i = tail; i < m_aOldRegions.size(); ++i)
                     m_aLineRegions.push_back(Shifted(m_aOldRegions[i], *edit));
-                SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
+                SpliceRegions(line, prefix, RegionCountOf(line), m_aLineRegions);
                 std::vector<SKeptRegion>().swap(m_aOldRegions);
             }
             // The line's points: those up to the restart (when it is the edit's first
@@ -2247,14 +2383,14 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_inLinePoints.erase(&line);
         m_aNewPoints.clear();
         if (apart && !direct) {
-            SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
+            SpliceRegions(line, prefix, RegionCountOf(line), m_aLineRegions);
             m_nLastDiffering = k;
         } else if (direct) {
-            line.regionsCount = m_aRegionStore.size() - line.regionsAt;
-            m_nLiveRegions += line.regionsCount;
+            SetRegionCount(line, m_aRegionStore.size() - line.regionsAt);
+            m_nLiveRegions += RegionCountOf(line);
             m_nLastDiffering = k;
         } else if (!kept) {
-            if (!compared || m_aLineRegions.size() != line.regionsCount
+            if (!compared || m_aLineRegions.size() != RegionCountOf(line)
                 || !std::equal(m_aLineRegions.begin(),
                                m_aLineRegions.end(),
                                RegionsOf(line),
@@ -2272,7 +2408,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                     = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
-            sinceKept += line.length + 1;
+            sinceKept += LengthOf(line) + 1;
             SLine &nextLine = *m_aLines[size_t(k) + 1];
             if (k < stopFrom || nextLine.checkpoint == kNoCheckpoint) {
                 // Nothing to compare with (yet): a checkpoint is kept where enough
@@ -2347,7 +2483,7 @@ bool CParseDriver::SplitInPlace(const CTextPoint &first,
     SLine *tail = m_aLines[size_t(second.y)];
     const size_t headUnit = head->wide ? sizeof(wchar_t) : 1;
     const size_t tailUnit = tail->wide ? sizeof(wchar_t) : 1;
-    const size_t tailLength = tail->length - size_t(second.x);
+    const size_t tailLength = LengthOf(*tail) - size_t(second.x);
     const size_t firstFeed = text.find(L'\n');
     if (firstFeed == std::wstring::npos) {
         // Joined: the two pieces follow each other in the store as one line would.
@@ -2360,7 +2496,7 @@ bool CParseDriver::SplitInPlace(const CTextPoint &first,
         LinePtr line = NewLine([] { return size_t(1); });
         line->offset = head->offset;
         line->wide = head->wide;
-        line->length = uint32_t(size_t(first.x) + tailLength);
+        SetLength(*line, uint32_t(size_t(first.x) + tailLength));
         line->hasLineEnd = tail->hasLineEnd;
         fresh.push_back(line);
         headText = text;
@@ -2380,12 +2516,12 @@ bool CParseDriver::SplitInPlace(const CTextPoint &first,
         LinePtr front = NewLine([] { return size_t(2); });
         front->offset = head->offset;
         front->wide = head->wide;
-        front->length = uint32_t(first.x);
+        SetLength(*front, uint32_t(first.x));
         front->hasLineEnd = true;
         LinePtr back = NewLine([] { return size_t(1); });
         back->offset = tail->offset + size_t(second.x) * tailUnit;
         back->wide = tail->wide;
-        back->length = uint32_t(tailLength);
+        SetLength(*back, uint32_t(tailLength));
         back->hasLineEnd = tail->hasLineEnd;
         fresh.push_back(front);
         fresh.insert(fresh.end(), middle.begin(), middle.end());
@@ -2399,7 +2535,7 @@ bool CParseDriver::SplitInPlace(const CTextPoint &first,
     for (int y = first.y; y <= second.y; ++y) {
         SLine &replaced = *m_aLines[size_t(y)];
         m_nLiveChars -= BytesOf(replaced);
-        replaced.length = 0;
+        SetLength(replaced, 0);
     }
     return true;
 }
@@ -2412,14 +2548,19 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     if (HasSupplementary(textIn))
         units = ToUnits(textIn);
     const std::wstring &text = units.empty() ? textIn : units;
+    // Every unit takes a byte of the store at least.
+    if (m_nLiveChars + text.size() > kMaxUnits)
+        throw std::length_error("The text is too large to parse");
+    // The edit is made to the text it was made to.
+    TakeTextBack();
     ++m_nRevision;
     auto clamp = [this](CTextPoint p) {
         const int lines = int(m_aLines.size());
         if (p.y < 0)
             return CTextPoint(0, 0);
         if (p.y >= lines)
-            return CTextPoint(int(m_aLines.back()->length), lines - 1);
-        p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)]->length)));
+            return CTextPoint(int(LengthOf(*m_aLines.back())), lines - 1);
+        p.x = std::max(0, std::min(p.x, int(LengthOf(*m_aLines[size_t(p.y)]))));
         return p;
     };
     m_pOwnReader->Invalidate();
@@ -2468,20 +2609,20 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         // The replaced lines' text with the edit made, put together in one piece.
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
         std::wstring replaced;
-        replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length
+        replaced.reserve(size_t(first.x) + text.size() + LengthOf(*m_aLines[size_t(second.y)])
                          - size_t(second.x) + 1);
         AppendText(CTextPoint(0, first.y), first, replaced);
         replaced += text;
         AppendText(second,
                    hadLineEnd ? CTextPoint(0, second.y + 1)
-                              : CTextPoint(int(m_aLines[size_t(second.y)]->length), second.y),
+                              : CTextPoint(int(LengthOf(*m_aLines[size_t(second.y)])), second.y),
                    replaced);
         // Their text is in the new piece now: a store made afresh for it need not keep
         // theirs (of a long line, as much again).
         for (int y = first.y; y <= second.y; ++y) {
             SLine &replacedLine = *m_aLines[size_t(y)];
             m_nLiveChars -= BytesOf(replacedLine);
-            replacedLine.length = 0;
+            SetLength(replacedLine, 0);
         }
         // Lines that long are stored as characters: room for them now, where the store
         // may be made afresh without the replaced text, not piecemeal in Split.
@@ -2553,7 +2694,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                 shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
         }
         SKeptRegion *regions = RegionsOf(*m_aLines[y]);
-        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i) {
+        for (size_t i = 0; i < RegionCountOf(*m_aLines[y]); ++i) {
             SWideRegion region = Unpack(regions[i]);
             if (!reachesBack(region.start, region.end, line))
                 continue;
@@ -2635,8 +2776,8 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     if (line < 0 || line >= int(m_aLines.size()))
         return regions;
     const SLine &stored = *m_aLines[size_t(line)];
-    regions.reserve(stored.regionsCount);
-    for (size_t i = 0; i < stored.regionsCount; ++i)
+    regions.reserve(RegionCountOf(stored));
+    for (size_t i = 0; i < RegionCountOf(stored); ++i)
         regions.push_back(Expand(ReadRegions(stored)[i], line));
     return regions;
 }
@@ -2691,11 +2832,6 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     const size_t lines = m_aLines.size();
     // Every line's entries are written below.
     m_order.languages.resize(lines);
-    m_order.ends.resize(lines);
-    // Styles that have a kind, by number.
-    std::vector<char> kinded(m_aStyles.size());
-    for (size_t style = 0; style < m_aStyles.size(); ++style)
-        kinded[style] = m_aStyles[style].first ? 1 : 0;
     // Each line stands alone: a long text is read in stretches side by side.
     struct SStretch
     {
@@ -2708,28 +2844,19 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         std::vector<uint32_t> &unsorted = chunk == 0 ? m_order.unsorted : stretches[chunk].unsorted;
         // Read through plain pointers: the loop over every region is the index's cost.
         const uint64_t *styleBits = m_order.styleBits.data();
-        const char *hasKind = kinded.data();
-        uint64_t *languagesOf = m_order.languages.data();
-        CTextPoint *endsOf = m_order.ends.data();
+        uint16_t *languagesOf = m_order.languages.data();
         for (size_t y = first; y < last; ++y) {
             const SLine &stored = *m_aLines[y];
             const SLineRegions own = ReadRegions(stored);
-            const size_t count = stored.regionsCount;
+            const size_t count = RegionCountOf(stored);
             uint32_t lastX = 0;
             bool outOfOrder = false;
             uint64_t styles = 0;
-            // The regions on the line end on it; the wide ones may end further.
-            int endX = -1;
-            CTextPoint wideEnd(-1, -1);
             for (size_t i = 0; i < count; ++i) {
                 const SKeptRegion region = own[i];
                 uint32_t x = region.StartX();
                 uint32_t style = region.Style();
-                if (style != kWide) {
-                    const uint32_t length = region.Length();
-                    const int end = length > 0 && hasKind[style] ? int(x + length) : -1;
-                    endX = std::max(endX, end);
-                } else {
+                if (style == kWide) {
                     const SWideRegion &wide = m_aWideRegions[x];
                     if (wide.start.y != 0) {
                         late.push_back(
@@ -2738,16 +2865,12 @@ const CParseDriver::SOrder &CParseDriver::Order() const
                     }
                     x = uint32_t(wide.start.x);
                     style = wide.style;
-                    const CTextPoint end(wide.end.x, wide.end.y + int(y));
-                    if (wide.start < wide.end && hasKind[style] && wideEnd < end)
-                        wideEnd = end;
                 }
                 styles |= styleBits[style];
                 outOfOrder |= x < lastX;
                 lastX = x;
             }
-            languagesOf[y] = styles;
-            endsOf[y] = std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(y)), wideEnd);
+            languagesOf[y] = uint16_t(styles);
             if (outOfOrder)
                 unsorted.push_back(uint32_t(y));
         }
@@ -2780,6 +2903,9 @@ bool CParseDriver::ReleaseUnusedWalkIndex()
         return false;
     }
     m_order = SOrder();
+    // The areas are made from it, and asked for as often.
+    m_aAreas = std::vector<SLanguageArea>();
+    m_nAreasRevision = ~uint64_t(0);
     return true;
 }
 
@@ -2846,9 +2972,10 @@ bool CParseDriver::ForEachPiece(const CTextPoint &from, const CTextPoint &to, Pi
     const int last = int(m_aLines.size()) - 1;
     for (int y = std::max(0, from.y); y <= std::min(to.y, last); ++y) {
         const SLine &line = *m_aLines[size_t(y)];
-        const size_t a = y == from.y ? size_t(std::max(0, std::min(from.x, int(line.length)))) : 0;
+        const size_t a
+            = y == from.y ? size_t(std::max(0, std::min(from.x, int(LengthOf(line))))) : 0;
         const size_t b
-            = y == to.y ? size_t(std::max(0, std::min(to.x, int(line.length)))) : line.length;
+            = y == to.y ? size_t(std::max(0, std::min(to.x, int(LengthOf(line))))) : LengthOf(line);
         if (!piece(line, a, b, y < to.y && line.hasLineEnd))
             return false;
     }
@@ -2859,6 +2986,7 @@ void CParseDriver::AppendText(const CTextPoint &from,
                               const CTextPoint &to,
                               std::wstring &text) const
 {
+    TakeTextBack();
     ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             const size_t at = text.size();
@@ -2879,6 +3007,7 @@ void CParseDriver::AppendText(const CTextPoint &from,
 
 bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c) const
 {
+    TakeTextBack();
     return !ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             if (line.wide) {
@@ -2897,6 +3026,7 @@ bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c
 
 std::vector<SLanguageArea> CParseDriver::GetAreas() const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;
@@ -2909,6 +3039,7 @@ std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from,
                                                       const std::wstring &language,
                                                       bool &others) const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;
@@ -2921,6 +3052,32 @@ std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from,
             over.push_back(area);
     }
     return over;
+}
+
+CTextPoint CParseDriver::OwnRegionsEnd(size_t line) const
+{
+    const SLine &stored = *m_aLines[line];
+    const SLineRegions own = ReadRegions(stored);
+    const size_t count = RegionCountOf(stored);
+    // The regions on the line end on it; the wide ones may end further.
+    int endX = -1;
+    CTextPoint wideEnd(-1, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const SKeptRegion region = own[i];
+        const uint32_t style = region.Style();
+        if (style != kWide) {
+            const uint32_t length = region.Length();
+            if (length > 0 && m_aStyles[style].first)
+                endX = std::max(endX, int(region.StartX() + length));
+            continue;
+        }
+        const SWideRegion &wide = m_aWideRegions[region.StartX()];
+        const CTextPoint end(wide.end.x, wide.end.y + int(line));
+        if (wide.start.y == 0 && wide.start < wide.end && m_aStyles[wide.style].first
+            && wideEnd < end)
+            wideEnd = end;
+    }
+    return std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(line)), wideEnd);
 }
 
 void CParseDriver::MakeAreas() const
@@ -2978,13 +3135,14 @@ void CParseDriver::MakeAreas() const
                     if (areas.empty()
                         || (order.languages[line] & ~within[size_t(areas.back().language)]))
                         return false;
-                    if (areas.back().end < order.ends[line])
-                        areas.back().end = order.ends[line];
+                    const CTextPoint end = OwnRegionsEnd(line);
+                    if (areas.back().end < end)
+                        areas.back().end = end;
                     return true;
                 });
     // Blanks and line ends after the last token still belong to the last language.
     if (!areas.empty() && !m_aLines.empty()) {
-        const CTextPoint end(int(m_aLines.back()->length), int(m_aLines.size()) - 1);
+        const CTextPoint end(int(LengthOf(*m_aLines.back())), int(m_aLines.size()) - 1);
         if (areas.back().end < end)
             areas.back().end = end;
     }
@@ -2996,6 +3154,7 @@ void CParseDriver::MakeAreas() const
 
 std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
 {
+    ++m_nOrderAsks;
     if (m_nAreasRevision != m_nRevision) {
         MakeAreas();
         m_nAreasRevision = m_nRevision;
@@ -3008,7 +3167,7 @@ std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
     // Past the last character nothing holds the position: what comes there is lexed in
     // the state the text ends in.
     if (m_pEndState && !m_aLines.empty()
-        && !(pos < CTextPoint(int(m_aLines.back()->length), int(m_aLines.size()) - 1))) {
+        && !(pos < CTextPoint(int(LengthOf(*m_aLines.back())), int(m_aLines.size()) - 1))) {
         if (CStatesSystemBase *system = m_pEndState->GetStatesSystem()) {
             std::wstring language = system->GetLanguageName();
             if (!language.empty())
@@ -3043,13 +3202,13 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
     const bool withFinal = lastLine >= int(m_aLines.size()) - 1;
     size_t count = withFinal ? m_aFinal.size() : 0;
     for (int line = firstLine; line <= lastLine; ++line)
-        count += m_aLines[size_t(line)]->regionsCount;
+        count += RegionCountOf(*m_aLines[size_t(line)]);
     std::vector<SRegion> regions;
     regions.reserve(count);
     const std::pair<ISynRegion *, int> *styles = m_aStyles.data();
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const size_t lineCount = stored.regionsCount;
+        const size_t lineCount = RegionCountOf(stored);
         if (lineCount == 0)
             continue;
         if (m_bPacked && !stored.fullRegions) {

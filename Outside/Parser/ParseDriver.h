@@ -177,7 +177,7 @@ public:
     int GetLineLength(int line) const
     {
         return line < 0 || size_t(line) >= m_aLines.size() ? -1
-                                                           : int(m_aLines[size_t(line)]->length);
+                                                           : int(LengthOf(*m_aLines[size_t(line)]));
     }
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
@@ -230,18 +230,48 @@ public:
         if (pos.y < 0 || size_t(pos.y) >= m_aLines.size() || pos.x < 0)
             return 0;
         const SLine &line = *m_aLines[size_t(pos.y)];
-        if (uint32_t(pos.x) >= line.length)
-            return uint32_t(pos.x) == line.length && line.hasLineEnd ? L'\n' : 0;
+        if (uint32_t(pos.x) >= LengthOf(line))
+            return uint32_t(pos.x) == LengthOf(line) && line.hasLineEnd ? L'\n' : 0;
+        if (m_bTextGiven)
+            TakeTextBack();
         if (line.wide)
             return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset)[pos.x];
         return wchar_t(m_pChars[line.offset + size_t(pos.x)]);
     }
+    // Where the text can be taken again while it is what the driver holds: the owner's
+    // text, which it tells of every change to before it makes it (null for none: the
+    // driver keeps its text). Setting it takes back a text given away first.
+    void SetTextSource(std::function<std::wstring()> source);
+    // Lets the text go, keeping lines, regions and checkpoints, when current (the
+    // source's text now) is the text held and nothing took the text back since the last
+    // call; the next read or edit takes it from the source again. False while it is
+    // kept.
+    bool GiveBackText(const std::wstring &current);
+    // Whether the driver holds its text now.
+    bool HoldsText() const { return !m_bTextGiven; }
+    // Whether GiveBackText may let the text go: there is a source, and the text is small
+    // enough to be read again from it at an edit without a pause one would notice.
+    bool CanGiveBackText() const
+    {
+        return !m_bTextGiven && m_textSource && m_nLiveChars <= kMostGivenBack;
+    }
+    static constexpr size_t kMostGivenBack = size_t(16) << 20;
+    // Takes the text from the source again when it was given back: a text that does not
+    // fit the lines kept (the owner changed it untold) is lexed afresh.
+    void TakeTextBack() const
+    {
+        if (m_bTextGiven)
+            RetakeText();
+    }
+    // Called each time the text is taken back.
+    void SetOnTextTaken(std::function<void()> taken) { m_onTextTaken = std::move(taken); }
     // Counts the changes of the text, its regions and its languages.
     uint64_t GetRevision() const { return m_nRevision; }
     // What a walk in document order needs is made once a revision and kept for the
     // walks after; made is called each time it is (on the thread that walks).
     void SetOnWalkIndexMade(std::function<void()> made) { m_onWalkIndexMade = std::move(made); }
-    // Lets it go when no walk asked for it since the last call; false while it is kept.
+    // Lets it go, and the language areas with it, when no walk and no question of the
+    // areas asked for it since the last call; false while it is kept.
     bool ReleaseUnusedWalkIndex();
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
@@ -420,32 +450,83 @@ private:
     static constexpr uint32_t kNoCheckpoint = ~uint32_t(0);
     struct SLine
     {
-        // The text, in the driver's character store.
-        size_t offset : 61;
-        size_t hasLineEnd : 1;
-        // Stored as characters; else as bytes (every character at most 0xFF).
-        size_t wide : 1;
-        // While the regions are packed: the line's are kept as records (one of them
-        // does not fit a word), not as words.
-        size_t fullRegions : 1;
-        uint32_t length = 0;
+        // The text, in the driver's character store (which holds less than 4 GiB: see
+        // kMaxUnits).
+        uint32_t offset = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
         uint32_t regionsAt = 0;
-        uint32_t regionsCount = 0;
         // The state the lexing starts the line in, in m_aCheckpoints; only some lines
         // keep one (kNoCheckpoint for the others).
         uint32_t checkpoint = kNoCheckpoint;
+        uint32_t hasLineEnd : 1;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        uint32_t wide : 1;
+        // While the regions are packed: the line's are kept as records (one of them
+        // does not fit a word), not as words.
+        uint32_t fullRegions : 1;
+        // The length and the count of regions where they fit (LengthOf, RegionCountOf);
+        // kLongLine / kManyRegions for a line that keeps them in m_bigLines.
+        uint32_t shortLength : 21;
+        uint32_t fewRegions : 8;
 
         SLine()
-            : offset(0)
-            , hasLineEnd(0)
+            : hasLineEnd(0)
             , wide(0)
             , fullRegions(0)
+            , shortLength(0)
+            , fewRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
-    static_assert(sizeof(SLine) <= 24, "a line's record grew");
+    static_assert(sizeof(SLine) == 16, "a line's record grew");
+    static constexpr uint32_t kLongLength = (1u << 21) - 1;
+    static constexpr uint32_t kManyRegions = (1u << 8) - 1;
+    // The few lines too long or with too many regions for their record.
+    struct SBigLine
+    {
+        uint32_t length = 0;
+        uint32_t regions = 0;
+    };
+    std::unordered_map<const SLine *, SBigLine> m_bigLines;
+    uint32_t LengthOf(const SLine &line) const
+    {
+        return line.shortLength != kLongLength ? line.shortLength
+                                               : m_bigLines.find(&line)->second.length;
+    }
+    uint32_t RegionCountOf(const SLine &line) const
+    {
+        return line.fewRegions != kManyRegions ? line.fewRegions
+                                               : m_bigLines.find(&line)->second.regions;
+    }
+    void SetLength(SLine &line, size_t length)
+    {
+        if (length >= kLongLength) {
+            m_bigLines[&line].length = uint32_t(length);
+            line.shortLength = kLongLength;
+            return;
+        }
+        const bool wasLong = line.shortLength == kLongLength;
+        line.shortLength = uint32_t(length);
+        if (wasLong && line.fewRegions != kManyRegions)
+            m_bigLines.erase(&line);
+    }
+    void SetRegionCount(SLine &line, size_t count)
+    {
+        if (count >= kManyRegions) {
+            m_bigLines[&line].regions = uint32_t(count);
+            line.fewRegions = kManyRegions;
+            return;
+        }
+        const bool wasMany = line.fewRegions == kManyRegions;
+        line.fewRegions = uint32_t(count);
+        if (wasMany && line.shortLength != kLongLength)
+            m_bigLines.erase(&line);
+    }
+    // The most UTF-16 units a text may have: the store's offsets are 32 bits, and a
+    // unit takes at most four bytes of it (with room for edits). A larger text is
+    // refused before anything changes.
+    static constexpr size_t kMaxUnits = size_t(0xE0000000u) / sizeof(wchar_t);
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
@@ -633,13 +714,12 @@ private:
         std::vector<SStyle> classes;
         // The host's language in names; -1 for none.
         int host = -1;
-        // Per line, the languages of its own regions (LanguageBit), and where the last
-        // of those with a kind and a length ends ((-1, -1) for none).
-        std::vector<uint64_t> languages;
-        std::vector<CTextPoint> ends;
+        // Per line, the languages of its own regions (LanguageBit): two bytes a line,
+        // kept while walks ask for it.
+        std::vector<uint16_t> languages;
         // A bit per language, the last for the neutral styles; languages past the
-        // bits share the one before it.
-        static constexpr int kNeutralBit = 63;
+        // bits share the one before it (a document has a few).
+        static constexpr int kNeutralBit = 15;
         static uint64_t LanguageBit(int language)
         {
             return uint64_t(1) << (language < 0 ? kNeutralBit
@@ -680,6 +760,9 @@ private:
     // false when it did.
     template<typename Piece>
     bool ForEachPiece(const CTextPoint &from, const CTextPoint &to, Piece &&piece) const;
+    // Where the last of the line's own regions with a kind and a length ends ((-1, -1)
+    // for none).
+    CTextPoint OwnRegionsEnd(size_t line) const;
     // The areas as last made, and the revision they belong to.
     mutable std::vector<SLanguageArea> m_aAreas;
     mutable uint64_t m_nAreasRevision = ~uint64_t(0);
@@ -723,9 +806,9 @@ private:
     // With every line freed: gives back the blocks, stores and caches a larger text
     // left behind.
     void GiveBackRoom();
-    static size_t BytesOf(const SLine &line)
+    size_t BytesOf(const SLine &line) const
     {
-        return line.length * (line.wide ? sizeof(wchar_t) : 1);
+        return LengthOf(line) * (line.wide ? sizeof(wchar_t) : 1);
     }
     // The line's text for the tokenizer: in place for a line of characters, widened
     // into the driver's buffer for a line of bytes.
@@ -932,9 +1015,25 @@ private:
     // the line fits one (most code), else as characters; edits append, replaced text
     // stays until MakeRoom rebuilds the store. No vector: that would clear the room
     // first. Sizes in bytes.
-    std::unique_ptr<unsigned char[]> m_pChars;
-    size_t m_nChars = 0;
-    size_t m_nCharsRoom = 0;
+    // Null while the text is given back (m_bTextGiven).
+    mutable std::unique_ptr<unsigned char[]> m_pChars;
+    mutable size_t m_nChars = 0;
+    mutable size_t m_nCharsRoom = 0;
+    mutable bool m_bTextGiven = false;
+    std::function<std::wstring()> m_textSource;
+    std::function<void()> m_onTextTaken;
+    // Times the text was taken back, and as many as the last give-back saw.
+    mutable uint64_t m_nTextTakes = 0;
+    uint64_t m_nTextTakesSeen = 0;
+    void RetakeText() const;
+    // Stores text (as units) for the lines as they are: false, and nothing changed,
+    // when it does not fit them (a line of another length, a character too wide for a
+    // line of bytes, other lines).
+    bool RefillStore(const std::wstring &text) const;
+    // Whether text (as units) is the text held.
+    bool IsHeldText(const std::wstring &text) const;
+    // Whether the line, were it to end at end of text, ends there as it ends.
+    static bool EndsAt(const SLine &line, const std::wstring &text, size_t end);
     size_t m_nLiveChars = 0;
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;
@@ -1114,7 +1213,7 @@ void CParseDriver::WalkStretch(const SOrder &order,
         const bool noLate = next >= lateEnd || late[next].start.y > int(y);
         if (noLate && skip(y))
             continue;
-        const size_t count = stored.regionsCount;
+        const size_t count = RegionCountOf(stored);
         if (inOrder && noLate) {
             // Mostly: the line's regions as they are kept.
             for (size_t i = 0; i < count; ++i) {
@@ -1188,6 +1287,8 @@ void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches,
     for (size_t style = 0; style < m_aStyles.size(); ++style)
         taken[style] = take(m_aStyles[style].first) ? 1 : 0;
     const char *takes = taken.data();
+    // The stretches may read the text on their threads: it is here before they start.
+    TakeTextBack();
     const SOrder &order = Order();
     const size_t lines = m_aLines.size();
     RunInChunks(lines, stretches, [&](size_t stretch, size_t first, size_t last) {

@@ -97,6 +97,15 @@ QString MixedDocument()
     return text;
 }
 
+// The regions of a fresh parse of the text, in the order they closed.
+std::vector<SRegion> ScratchDriverRegions(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return scratch.GetRegions();
+}
+
 // The regions in document order of a fresh parse of the text.
 std::vector<SRegion> ScratchDriverOrdered(const std::wstring &text)
 {
@@ -324,6 +333,12 @@ private slots:
     void loadedTextHoldsLittleUntilEdited_data();
     void loadedTextHoldsLittleUntilEdited();
     void unusedWalkIndexGoes();
+    void givenBackTextIsTakenAgain_data();
+    void givenBackTextIsTakenAgain();
+    void textChangedUntoldIsLexedAfresh();
+    void largeTextIsKept();
+    void linesBeyondTheirRecords_data();
+    void linesBeyondTheirRecords();
     void readerGivesTextWithoutKeepingIt();
     void readerOverDriverReadsAsWalkingReader_data();
     void readerOverDriverReadsAsWalkingReader();
@@ -354,6 +369,14 @@ void TestParseDriver::areas_data()
                      {L"HTML", PointOf(page, "</script>"), PointOf(page, "<?php")},
                      {L"PHP", PointOf(page, "<?php"), PointOf(page, "?>", 1, 2)},
                      {L"HTML", PointOf(page, "?>", 1, 2), EndOf(page)}});
+
+    // The lines inside a block of one language only move its end.
+    const QString rules = QStringLiteral("<style>\na { x: 1; }\nb { y: 2; }\n</style>\n<p>\n");
+    QTest::newRow("style lines")
+        << rules
+        << Describe({{L"HTML", {0, 0}, PointOf(rules, "<style>", 1, 7)},
+                     {L"CSS", PointOf(rules, "<style>", 1, 7), PointOf(rules, "</style>")},
+                     {L"HTML", PointOf(rules, "</style>"), EndOf(rules)}});
 
     const QString inScript = QStringLiteral("<script>var a = <?php echo 1 ?>;</script>");
     QTest::newRow("php inside a script")
@@ -1226,6 +1249,206 @@ void TestParseDriver::unusedWalkIndexGoes()
     QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), first));
     QCOMPARE(made, 2);
     driver.SetOnWalkIndexMade(nullptr);
+}
+
+void TestParseDriver::givenBackTextIsTakenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CTextPoint>("from");
+    QTest::addColumn<CTextPoint>("to");
+    QTest::addColumn<QString>("inserted");
+    // Whether the owner tells of the edit before it changes its text (as an editor
+    // does), or the edit comes to the driver first.
+    QTest::addColumn<bool>("told");
+    const QString mixed = MixedDocument();
+    QTest::newRow("typed into a comment, told")
+        << mixed << CTextPoint(8, 1) << CTextPoint(8, 1) << QStringLiteral("*/ x") << true;
+    QTest::newRow("lines joined") << mixed << CTextPoint(3, 11) << CTextPoint(2, 13) << QString()
+                                  << false;
+    QTest::newRow("lines broken, told")
+        << mixed << CTextPoint(5, 12) << CTextPoint(8, 12) << QStringLiteral("\n'\n\n") << true;
+    // Lines of bytes, of wider characters, beyond U+FFFF and a long line kept as
+    // characters.
+    const QString widths
+        = QStringLiteral("<?php\n$a = 'caf\u00e9';\n$b = '\u4e2d \U0001F600';\n$c = '")
+          + QString(70000, QLatin1Char('x')) + QStringLiteral("';\n?>\n<p>\u00ff</p>");
+    QTest::newRow("wider character into a byte line, told")
+        << widths << CTextPoint(5, 1) << CTextPoint(6, 1) << QStringLiteral("\u03a9") << true;
+    QTest::newRow("after a character beyond U+FFFF")
+        << widths << CTextPoint(11, 2) << CTextPoint(11, 2) << QStringLiteral("'; /*") << false;
+    QTest::newRow("in the long line, told")
+        << widths << CTextPoint(40000, 3) << CTextPoint(40002, 3) << QStringLiteral("' . \"")
+        << true;
+}
+
+void TestParseDriver::givenBackTextIsTakenAgain()
+{
+    QFETCH(QString, text);
+    QFETCH(CTextPoint, from);
+    QFETCH(CTextPoint, to);
+    QFETCH(QString, inserted);
+    QFETCH(bool, told);
+    // What the owner holds: the text a character a wchar_t.
+    std::wstring owner = text.toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(owner);
+    int taken = 0;
+    driver.SetTextSource([&owner]() { return owner; });
+    driver.SetOnTextTaken([&taken]() { ++taken; });
+    const QStringList before = RegionList(driver);
+    // A text other than the one held is not given back for it.
+    QVERIFY(!driver.GiveBackText(owner + L"x"));
+    QVERIFY(driver.HoldsText());
+    const long long held = CountingNew::g_nLive;
+    QVERIFY(driver.GiveBackText(owner));
+    QVERIFY(!driver.HoldsText());
+    QVERIFY2(held - CountingNew::g_nLive >= (long long)(text.size()) / 2,
+             qPrintable(QStringLiteral("%1 bytes let go").arg(held - CountingNew::g_nLive)));
+    // Lines and regions stay; reading takes the text back as it was.
+    QCOMPARE(RegionList(driver), before);
+    QCOMPARE(taken, 0);
+    QVERIFY(driver.GetText() == owner);
+    QCOMPARE(taken, 1);
+    // Taken back since the last give-back: kept once, then given again.
+    QVERIFY(!driver.GiveBackText(owner));
+    QVERIFY(driver.GiveBackText(owner));
+    QCOMPARE(driver.GetCharAt(CTextPoint(1, 0)), owner[1]);
+    QCOMPARE(taken, 2);
+    QVERIFY(!driver.GiveBackText(owner));
+    QVERIFY(driver.GiveBackText(owner));
+
+    // The edit, at the columns the driver counts (UTF-16 units).
+    const std::wstring units = QString::fromStdWString(owner).toStdWString();
+    auto offsetOf = [&](const CTextPoint &at) {
+        const QString model = QString::fromStdWString(owner);
+        int offset = 0;
+        for (int line = 0; line < at.y; ++line)
+            offset = model.indexOf(QLatin1Char('\n'), offset) + 1;
+        return offset + at.x;
+    };
+    QString edited = QString::fromStdWString(owner);
+    const int a = offsetOf(from);
+    edited.replace(a, offsetOf(to) - a, inserted);
+    if (told) {
+        driver.TakeTextBack();
+        owner = edited.toStdWString();
+        driver.Replace(from, to, inserted.toStdWString());
+    } else {
+        driver.Replace(from, to, inserted.toStdWString());
+        owner = edited.toStdWString();
+    }
+    QCOMPARE(QString::fromStdWString(driver.GetText()), edited);
+    QCOMPARE(RegionList(driver), ScratchRegions(owner));
+    QCOMPARE(taken, 3);
+    QVERIFY(RegionFault(driver).isEmpty());
+    Q_UNUSED(units);
+}
+
+void TestParseDriver::textChangedUntoldIsLexedAfresh()
+{
+    // An owner that changes its text without telling gets the driver's regions of the
+    // text it has, never the old ones over the new text.
+    std::wstring owner = MixedDocument().toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(owner);
+    driver.SetTextSource([&owner]() { return owner; });
+    QVERIFY(driver.GiveBackText(owner));
+    // Of the same line lengths, and of others.
+    for (const std::wstring &changed :
+         {std::wstring(L"<?php /* open"), std::wstring(L"<?php\n\n")}) {
+        owner.replace(0, changed.size(), changed);
+        QVERIFY(!driver.HoldsText());
+        // Lines that fit take the text as it comes; others are lexed again with it.
+        QVERIFY(driver.GetText() == owner);
+        if (changed.find(L'\n') != std::wstring::npos)
+            QCOMPARE(RegionList(driver), ScratchRegions(owner));
+        driver.Reparse();
+        QCOMPARE(RegionList(driver), ScratchRegions(owner));
+        QVERIFY(!driver.GiveBackText(owner));
+        QVERIFY(driver.GiveBackText(owner));
+    }
+    driver.SetTextSource(nullptr);
+    QVERIFY(driver.HoldsText());
+    QVERIFY(driver.GetText() == owner);
+}
+
+void TestParseDriver::largeTextIsKept()
+{
+    // Taken again at the first keystroke, a text this large would make it wait.
+    std::wstring line(999, L'x');
+    line += L'\n';
+    std::wstring owner;
+    // Line feeds are not stored.
+    while (owner.size() / line.size() * (line.size() - 1) <= CParseDriver::kMostGivenBack)
+        owner += line;
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(owner);
+    driver.SetTextSource([&owner]() { return owner; });
+    QVERIFY(!driver.CanGiveBackText());
+    QVERIFY(!driver.GiveBackText(owner));
+    QVERIFY(driver.HoldsText());
+    owner.resize(owner.size() / 2);
+    driver.SetText(owner);
+    QVERIFY(driver.GiveBackText(owner));
+}
+
+void TestParseDriver::linesBeyondTheirRecords_data()
+{
+    QTest::addColumn<QString>("line");
+    // A line record holds a length below 2^21 and fewer than 255 regions itself.
+    QTest::newRow("long") << QStringLiteral("$s = '") + QString(2200000, QLatin1Char('x'))
+                                 + QStringLiteral("';");
+    QTest::newRow("many regions") << QStringLiteral("$a = 1;").repeated(300);
+    QTest::newRow("both") << QStringLiteral("$a;").repeated(750000);
+    QTest::newRow("just below") << QStringLiteral("$a;").repeated(84) + QStringLiteral("$");
+}
+
+void TestParseDriver::linesBeyondTheirRecords()
+{
+    QFETCH(QString, line);
+    std::wstring model = L"<?php\n" + line.toStdWString() + L"\n$b = 2;\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(model);
+    QCOMPARE(driver.GetLineLength(1), line.size());
+    QVERIFY(driver.GetText() == model);
+    QVERIFY(SameRegionSet(driver.GetRegions(), ScratchDriverRegions(model)));
+    QCOMPARE(driver.GetCharAt(CTextPoint(line.size() - 1, 1)), wchar_t(line.back().unicode()));
+    QCOMPARE(driver.GetCharAt(CTextPoint(line.size(), 1)), L'\n');
+    // Edits that keep the line beyond, bring it within and take it beyond again.
+    const int half = line.size() / 2;
+    struct SEdit
+    {
+        CTextPoint from;
+        CTextPoint to;
+        std::wstring text;
+    };
+    const SEdit edits[] = {
+        {{half, 1}, {half, 1}, L"$c;"},
+        {{half, 1}, {half, 1}, L"\n"},
+        {{half, 1}, {0, 2}, L""},
+        {{half - 2, 1}, {half - 2, 1}, L"/*"},
+        {{half + 2, 1}, {half + 2, 1}, L"*/"},
+        {{0, 1}, {half, 1}, L""},
+        {{0, 1}, {0, 1}, line.toStdWString()},
+    };
+    auto offsetOf = [&model](const CTextPoint &at) {
+        size_t offset = 0;
+        for (int y = 0; y < at.y; ++y)
+            offset = model.find(L'\n', offset) + 1;
+        return offset + size_t(at.x);
+    };
+    for (const SEdit &edit : edits) {
+        const size_t from = offsetOf(edit.from);
+        model.replace(from, offsetOf(edit.to) - from, edit.text);
+        driver.Replace(edit.from, edit.to, edit.text);
+        QVERIFY(driver.GetText() == model);
+        QVERIFY(SameRegionSet(driver.GetRegions(), ScratchDriverRegions(model)));
+        QVERIFY(RegionFault(driver).isEmpty());
+    }
 }
 
 void TestParseDriver::smallerTextGivesRoomBack()

@@ -336,6 +336,28 @@ QStringList FreshIniRegions(const std::wstring &text)
     return Describe(fresh.GetRegions());
 }
 
+// Makes the edit of a step "needle|offset|insert|remove" ("\\n" in insert is a line
+// break); false when the needle is not in the text.
+bool EditStep(TE::Editor::IEditorBuffer *buffer, const QString &step)
+{
+    const QStringList parts = step.split(QLatin1Char('|'));
+    if (parts.size() != 4)
+        return false;
+    const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
+    const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
+    if (at.y < 0)
+        return false;
+    QString insert = parts[2];
+    insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
+    const int remove = parts[3].toInt();
+    if (remove > 0)
+        buffer->RemoveText(at, buffer->FromOffset(buffer->ToOffset(at) + remove));
+    else
+        buffer->InsertText(at, insert.toStdWString());
+    return true;
+}
+
 // The document's states system of that language, or null.
 CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
 {
@@ -377,6 +399,8 @@ private slots:
 
     void editsMatchFreshParse_data();
     void editsMatchFreshParse();
+    void editsAfterTheTextWasGivenBack_data() { editsMatchFreshParse_data(); }
+    void editsAfterTheTextWasGivenBack();
     void oneCharacterEditRelexesFewLines();
     void typingIsParsedAfterAPause();
     void reloadResets();
@@ -394,6 +418,8 @@ private slots:
 
 private:
     GRDocumentPtr Parsed(CTesselDoc *document);
+    // The edits of the data's script, each checked against a fresh parse.
+    void EditsMatchFreshParse(bool givenBack);
     IGRDocManager *Manager() { return m_pParser->GetDocManager(); }
 };
 
@@ -1000,6 +1026,16 @@ void tst_ParserComponent::editsMatchFreshParse_data()
 
 void tst_ParserComponent::editsMatchFreshParse()
 {
+    EditsMatchFreshParse(false);
+}
+
+void tst_ParserComponent::editsAfterTheTextWasGivenBack()
+{
+    EditsMatchFreshParse(true);
+}
+
+void tst_ParserComponent::EditsMatchFreshParse(bool givenBack)
+{
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QStringList, script);
@@ -1010,22 +1046,16 @@ void tst_ParserComponent::editsMatchFreshParse()
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
     QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshRegions(buffer->GetWholeText(L"\n")));
 
-    for (const QString &step : script) {
-        const QStringList parts = step.split(QLatin1Char('|'));
-        QCOMPARE(parts.size(), 4);
-        const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
-        const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
-        QVERIFY2(at.y >= 0, qPrintable(step));
-        QString insert = parts[2];
-        insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
-        const int remove = parts[3].toInt();
-        if (remove > 0) {
-            const int offset = buffer->ToOffset(at);
-            buffer->RemoveText(at, buffer->FromOffset(offset + remove));
-        } else {
-            buffer->InsertText(at, insert.toStdWString());
-        }
+    // Given back: a few steps, each after the document was left alone long enough for
+    // the parser to let its text go.
+    const int steps = givenBack ? std::min(3, int(script.size())) : int(script.size());
+    for (int i = 0; i < steps; ++i) {
+        if (givenBack)
+            QTRY_VERIFY_WITH_TIMEOUT(!parsed->GetDriver().HoldsText(),
+                                     4 * CGRDocument::kWalkIndexIdleMs);
+        QVERIFY2(EditStep(buffer, script[i]), qPrintable(script[i]));
+        // The edit took the text back before it was made.
+        QVERIFY(parsed->GetDriver().HoldsText());
         parsed->Refresh(false);
         QCOMPARE(parsed->GetPendingEdits(), 0);
         QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
