@@ -365,7 +365,7 @@ def main():
     print("per doc: Tessel's RSS over its RSS with no file open, per document;")
     print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
     print("alone: one file open, the largest and the median of the files measured;")
-    print("RSS ratio: Tessel / Geany (target at most 1.5 with 0 and 100 files).")
+    print("RSS ratio: Tessel / Geany (target at most 1.2 with no file, 1.5 with 100 files).")
 
 
 if __name__ == "__main__":
