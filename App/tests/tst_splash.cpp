@@ -295,6 +295,9 @@ void tst_Splash::pictureIsNotKeptOnceTheSplashGoes_data()
 void tst_Splash::pictureIsNotKeptOnceTheSplashGoes()
 {
     QFETCH(bool, readAhead);
+    // The sanitizer's allocator holds freed blocks back on purpose and keeps no glibc heap.
+    if (qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
+        QSKIP("the heap is the sanitizer's");
     // The large picture: 1116 x 622 pixels of 4 bytes.
     App()->m_fScale = 2.0f;
     const qint64 picture = 1116 * 622 * 4;

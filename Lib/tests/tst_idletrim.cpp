@@ -99,6 +99,9 @@ void tst_IdleTrim::freedMemoryGoesBackOnceIdle_data()
 void tst_IdleTrim::freedMemoryGoesBackOnceIdle()
 {
     QFETCH(bool, fromWorker);
+    // The sanitizer's allocator holds freed blocks back on purpose and keeps no glibc heap.
+    if (qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
+        QSKIP("the heap is the sanitizer's");
     QFETCH(bool, askedAgain);
     constexpr int kDelayMs = 300;
     CScatteredHeap heap;

@@ -205,15 +205,18 @@ inline QString RegionFault(const TE::SyntaxParser::CParseDriver &driver)
 {
     const int lines = driver.GetLinesCount();
     for (const TE::SyntaxParser::SRegion &region : driver.GetRegions()) {
+        const bool backwards = region.m_ptEnd < region.m_ptStart;
+        const bool outside = region.m_ptStart.y < 0 || region.m_ptEnd.y > lines;
+        if (!backwards && !outside)
+            continue;
         const QString where = QStringLiteral("%1,%2-%3,%4")
                                   .arg(region.m_ptStart.x)
                                   .arg(region.m_ptStart.y)
                                   .arg(region.m_ptEnd.x)
                                   .arg(region.m_ptEnd.y);
-        if (region.m_ptEnd < region.m_ptStart)
-            return QStringLiteral("region ends before it starts: ") + where;
-        if (region.m_ptStart.y < 0 || region.m_ptEnd.y > lines)
-            return QStringLiteral("region outside the text: ") + where;
+        return (backwards ? QStringLiteral("region ends before it starts: ")
+                          : QStringLiteral("region outside the text: "))
+               + where;
     }
     return QString();
 }
