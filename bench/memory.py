@@ -14,7 +14,7 @@ Prints both, their ratio, and Tessel's cost per document and per MB of text over
 footprint with no file open.
 
     python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
-        [--tessel PROGRAM]... [--copies 4]
+        [--tessel PROGRAM]... [--next 4]
 
 Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
 WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the
@@ -22,10 +22,12 @@ cost of the largest and of the median of the files measured:
 - "alone": the file is the only one open, over the empty program. The first PHP document
   also pays for what is loaded once for all of them (the language's data, catalogues,
   fonts, the plug-ins' per-language parts), so this figure mixes both.
-- "marginal": --copies copies of the file (4 by default; one copy alone is lost in the
-  spread between runs) opened next to the corpus's smallest PHP file, over that small file
-  alone, per copy: what one more document of that size costs once the first is open. This
-  is the figure the per-document target (at most 4x the text) is about.
+- "marginal": the file and the next files by size (--next of them, 4 by default: one file
+  alone is lost in the spread between runs) opened next to the corpus's smallest PHP file,
+  over that small file alone, against their text: what one more document of that size
+  costs once the first is open. This is the figure the per-document target (at most 4x the
+  text) is about. Copies of one file would share the names the symbol index pools and
+  understate it.
 - "first PHP document": the smallest file alone over the empty program, the cost paid once. A folder given with --corpus is filled only when it
 does not exist yet or when the fetch script made it: any other folder is refused and
 left as it is.
@@ -75,19 +77,6 @@ def smallest_php_file(corpus):
                     if size > 0 and (best is None or (size, path) < best):
                         best = (size, path)
     return best[1] if best else None
-
-
-def copies_of(path, work, tag, count):
-    """count copies of the file under names of their own (a name is opened once)."""
-    folder = os.path.join(work, f"copies-{tag}")
-    os.makedirs(folder, exist_ok=True)
-    copies = []
-    for i in range(count):
-        copy = os.path.join(folder, f"{i + 1}-{os.path.basename(path)}")
-        if not os.path.exists(copy):
-            shutil.copyfile(path, copy)
-        copies.append(copy)
-    return copies
 
 
 def cpu_ticks(pid):
@@ -280,7 +269,12 @@ def bench_corpus(label, corpus, package, args, work):
                 print(f"  {name} smallest file alone ({single['text']} bytes): "
                       f"{describe(best, args.runs)}", flush=True)
             rows_base = single
-        for which, path in (("largest", chosen[0]), ("median", chosen[len(chosen) // 2])):
+            singles.append(single)
+        for which, at in (("largest", 0), ("median", len(chosen) // 2)):
+            path = chosen[at]
+            # The file and the next ones by size, as many as there are.
+            everything = largest_php_files(corpus, at + args.next)
+            group = [p for p in everything[at:at + args.next] if p != base]
             single = {"which": which, "path": path, "text": os.path.getsize(path)}
             for name, tool in TESSELS:
                 best = run_program(name, lambda d, p=path, t=tool: [t, p], work,
@@ -289,16 +283,16 @@ def bench_corpus(label, corpus, package, args, work):
                 print(f"  {name} {which} file alone ({os.path.getsize(path)} bytes): "
                       f"{describe(best, args.runs)}", flush=True)
                 if base and base != path:
-                    copies = copies_of(path, work, f"{label}-{which}", args.copies)
-                    best = run_program(name, lambda d, c=copies, t=tool: [t, base] + c, work,
+                    best = run_program(name, lambda d, c=group, t=tool: [t, base] + c, work,
                                        f"{label}-{which}-next", args.runs, args.quiet,
                                        args.timeout)
                     single[name]["next"] = best
-                    print(f"  {name} {which} file, {args.copies} copies next to the smallest: "
+                    print(f"  {name} {which} file and the next, {len(group)} files "
+                          f"({sum(os.path.getsize(p) for p in group)} bytes) next to the smallest: "
                           f"{describe(best, args.runs)}", flush=True)
             if base and base != path:
                 single["base"] = rows_base
-                single["copies"] = args.copies
+                single["group"] = group
             singles.append(single)
     return rows, singles
 
@@ -341,10 +335,13 @@ def report(label, rows, singles, tessel_only):
                   f"{grown * 1024.0 / single['text']:.1f}x its text "
                   f"({os.path.relpath(single['path'], ROOT)})")
             if "next" in single[name] and "base" in single:
-                more = (single[name]["next"]["rss"] - single["base"][name]["rss"]) / single["copies"]
+                more = single[name]["next"]["rss"] - single["base"][name]["rss"]
+                group = single["group"]
+                size = sum(os.path.getsize(p) for p in group)
                 note = "" if single[name]["next"]["settled"] else "  (not settled)"
-                print(f"  {single['which']} file marginal: {mib(more):.2f} MiB per copy over "
-                      f"the smallest file alone, {more * 1024.0 / single['text']:.1f}x its text "
+                print(f"  {single['which']} file marginal: {len(group)} files of "
+                      f"{size / 1024.0:.1f} KiB, {mib(more) / len(group):.2f} MiB each over "
+                      f"the smallest file alone, {more * 1024.0 / size:.1f}x their text "
                       f"(target at most 4){note}")
 
 
@@ -369,9 +366,9 @@ def main():
                         help="a Tessel program to measure (default build/bin/Tessel); "
                              "given again, the builds are measured side by side")
     parser.add_argument("--tessel-only", action="store_true")
-    parser.add_argument("--copies", type=int, default=4,
-                        help="copies of the largest (median) file opened next to the smallest "
-                             "for its marginal cost, which is their growth divided by as many")
+    parser.add_argument("--next", type=int, default=4,
+                        help="how many files, from the largest (the median) on by size, are "
+                             "opened next to the smallest for the marginal cost")
     parser.add_argument("--no-background-checks", action="store_true",
                         help="Tessel without the code analyzer's background checks "
                              "(what they cost is the difference)")
@@ -436,8 +433,9 @@ def main():
     print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
     print("alone: one file open, the largest and the median of the files measured, over the")
     print("  empty program (what the first PHP document loads once counts here too);")
-    print("marginal: the same file opened next to the corpus's smallest PHP file, over that")
-    print("  small file alone: the cost of one more document (target at most 4x its text);")
+    print("marginal: that file and the next ones by size opened next to the corpus's smallest")
+    print("  PHP file, over that small file alone, against their text: the cost of more")
+    print("  documents once the first is open (target at most 4x their text);")
     print("first PHP document: the smallest file alone over the empty program (paid once).")
     print("RSS ratio: Tessel / Geany (target at most 1.2 with no file, 1.5 with 100 files).")
 
