@@ -22,15 +22,15 @@ cost of the largest and of the median of the files measured:
 - "alone": the file is the only one open, over the empty program. The first PHP document
   also pays for what is loaded once for all of them (the language's data, catalogues,
   fonts, the plug-ins' per-language parts), so this figure mixes both.
-- "marginal": the file and the next files by size (--next of them, 4 by default: one file
-  alone is lost in the spread between runs) opened next to the corpus's smallest PHP file,
-  over that small file alone, against their text: what one more document of that size
-  costs once the first is open. This is the figure the per-document target (at most 4x the
-  text) is about. Copies of one file would share the names the symbol index pools and
-  understate it.
-- "first PHP document": the smallest file alone over the empty program, the cost paid once. A folder given with --corpus is filled only when it
-does not exist yet or when the fetch script made it: any other folder is refused and
-left as it is.
+- "marginal": the file and the ones after it by size (--next files in all, 4 by default:
+  one file alone is lost in the spread between runs) opened next to the corpus's smallest
+  PHP file, over that small file alone, against their text: what more documents of that
+  size cost once the first is open. This is the figure the per-document target (at most
+  4x the text) is about. Copies of one file would share the names the symbol index pools
+  and understate it.
+- "first PHP document": the smallest file alone over the empty program, the cost paid once.
+A folder given with --corpus is filled only when it does not exist yet or when the fetch
+script made it: any other folder is refused and left as it is.
 
 Runs under the current display, or starts its own under xvfb-run when there is none,
 with openbox on it: without a window manager Geany holds about 50 MiB more (96 MiB empty
@@ -367,8 +367,8 @@ def main():
                              "given again, the builds are measured side by side")
     parser.add_argument("--tessel-only", action="store_true")
     parser.add_argument("--next", type=int, default=4,
-                        help="how many files, from the largest (the median) on by size, are "
-                             "opened next to the smallest for the marginal cost")
+                        help="how many files in all, from the largest (the median) on by "
+                             "size, are opened next to the smallest for the marginal cost")
     parser.add_argument("--no-background-checks", action="store_true",
                         help="Tessel without the code analyzer's background checks "
                              "(what they cost is the difference)")
