@@ -14,14 +14,23 @@ Prints both, their ratio, and Tessel's cost per document and per MB of text over
 footprint with no file open.
 
     python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
-        [--tessel PROGRAM]...
+        [--tessel PROGRAM]... [--next 4]
 
 Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
 WordPress (build/web-corpus/wordpress, where the checker tests fetch it); for each, the
-cost of the largest and of the median of the files measured, each open alone, over the
-empty program and against its size. A folder given with --corpus is filled only when it
-does not exist yet or when the fetch script made it: any other folder is refused and
-left as it is.
+cost of the largest and of the median of the files measured:
+- "alone": the file is the only one open, over the empty program. The first PHP document
+  also pays for what is loaded once for all of them (the language's data, catalogues,
+  fonts, the plug-ins' per-language parts), so this figure mixes both.
+- "marginal": the file and the ones after it by size (--next files in all, 4 by default:
+  one file alone is lost in the spread between runs) opened next to the corpus's smallest
+  PHP file, over that small file alone, against their text: what more documents of that
+  size cost once the first is open. This is the figure the per-document target (at most
+  4x the text) is about. Copies of one file would share the names the symbol index pools
+  and understate it.
+- "first PHP document": the smallest file alone over the empty program, the cost paid once.
+A folder given with --corpus is filled only when it does not exist yet or when the fetch
+script made it: any other folder is refused and left as it is.
 
 Runs under the current display, or starts its own under xvfb-run when there is none,
 with openbox on it: without a window manager Geany holds about 50 MiB more (96 MiB empty
@@ -54,6 +63,20 @@ def largest_php_files(corpus, count):
                     files.append((os.path.getsize(path), path))
     files.sort(key=lambda f: (-f[0], f[1]))
     return [path for _, path in files[:count]]
+
+
+def smallest_php_file(corpus):
+    """The smallest PHP file of the corpus that is not empty (the first of them by path)."""
+    best = None
+    for folder, _, names in os.walk(corpus):
+        for name in names:
+            if name.endswith(".php"):
+                path = os.path.join(folder, name)
+                if os.path.isfile(path) and not os.path.islink(path):
+                    size = os.path.getsize(path)
+                    if size > 0 and (best is None or (size, path) < best):
+                        best = (size, path)
+    return best[1] if best else None
 
 
 def cpu_ticks(pid):
@@ -231,11 +254,27 @@ def bench_corpus(label, corpus, package, args, work):
             print(f"  {name:6s} {count:4d} files: {describe(best, args.runs)}", flush=True)
         rows.append(row)
 
-    # One document alone: the largest file and the median one of those measured.
+    # One document alone: the largest file and the median one of those measured; and
+    # each of them next to the smallest file, whose own cost is the first document's.
     singles = []
+    base = smallest_php_file(corpus)
     if files:
         chosen = files[:max(counts)]
-        for which, path in (("largest", chosen[0]), ("median", chosen[len(chosen) // 2])):
+        if base:
+            single = {"which": "smallest", "path": base, "text": os.path.getsize(base)}
+            for name, tool in TESSELS:
+                best = run_program(name, lambda d, t=tool: [t, base], work,
+                                   f"{label}-smallest", args.runs, args.quiet, args.timeout)
+                single[name] = best
+                print(f"  {name} smallest file alone ({single['text']} bytes): "
+                      f"{describe(best, args.runs)}", flush=True)
+            rows_base = single
+            singles.append(single)
+        for which, at in (("largest", 0), ("median", len(chosen) // 2)):
+            path = chosen[at]
+            # The file and the next ones by size, as many as there are.
+            everything = largest_php_files(corpus, at + args.next)
+            group = [p for p in everything[at:at + args.next] if p != base]
             single = {"which": which, "path": path, "text": os.path.getsize(path)}
             for name, tool in TESSELS:
                 best = run_program(name, lambda d, p=path, t=tool: [t, p], work,
@@ -243,6 +282,17 @@ def bench_corpus(label, corpus, package, args, work):
                 single[name] = best
                 print(f"  {name} {which} file alone ({os.path.getsize(path)} bytes): "
                       f"{describe(best, args.runs)}", flush=True)
+                if base and base != path:
+                    best = run_program(name, lambda d, c=group, t=tool: [t, base] + c, work,
+                                       f"{label}-{which}-next", args.runs, args.quiet,
+                                       args.timeout)
+                    single[name]["next"] = best
+                    print(f"  {name} {which} file and the next, {len(group)} files "
+                          f"({sum(os.path.getsize(p) for p in group)} bytes) next to the smallest: "
+                          f"{describe(best, args.runs)}", flush=True)
+            if base and base != path:
+                single["base"] = rows_base
+                single["group"] = group
             singles.append(single)
     return rows, singles
 
@@ -275,10 +325,24 @@ def report(label, rows, singles, tessel_only):
             print(line)
         for single in singles:
             grown = single[name]["rss"] - empty[name]["rss"]
+            if single["which"] == "smallest":
+                print(f"  first PHP document (the smallest file, {single['text']} bytes): "
+                      f"{mib(grown):.1f} MiB over the empty program, paid once "
+                      f"({os.path.relpath(single['path'], ROOT)})")
+                continue
             print(f"  {single['which']} file alone: {single['text'] / 1024.0:.1f} KiB of text, "
                   f"{mib(grown):.1f} MiB over the empty program, "
                   f"{grown * 1024.0 / single['text']:.1f}x its text "
                   f"({os.path.relpath(single['path'], ROOT)})")
+            if "next" in single[name] and "base" in single:
+                more = single[name]["next"]["rss"] - single["base"][name]["rss"]
+                group = single["group"]
+                size = sum(os.path.getsize(p) for p in group)
+                note = "" if single[name]["next"]["settled"] else "  (not settled)"
+                print(f"  {single['which']} file marginal: {len(group)} files of "
+                      f"{size / 1024.0:.1f} KiB, {mib(more) / len(group):.2f} MiB each over "
+                      f"the smallest file alone, {more * 1024.0 / size:.1f}x their text "
+                      f"(target at most 4){note}")
 
 
 def main():
@@ -302,6 +366,9 @@ def main():
                         help="a Tessel program to measure (default build/bin/Tessel); "
                              "given again, the builds are measured side by side")
     parser.add_argument("--tessel-only", action="store_true")
+    parser.add_argument("--next", type=int, default=4,
+                        help="how many files in all, from the largest (the median) on by "
+                             "size, are opened next to the smallest for the marginal cost")
     parser.add_argument("--no-background-checks", action="store_true",
                         help="Tessel without the code analyzer's background checks "
                              "(what they cost is the difference)")
@@ -364,7 +431,12 @@ def main():
     print("RSS: the median of the runs; spread: their largest less their smallest;")
     print("per doc: Tessel's RSS over its RSS with no file open, per document;")
     print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
-    print("alone: one file open, the largest and the median of the files measured;")
+    print("alone: one file open, the largest and the median of the files measured, over the")
+    print("  empty program (what the first PHP document loads once counts here too);")
+    print("marginal: that file and the next ones by size opened next to the corpus's smallest")
+    print("  PHP file, over that small file alone, against their text: the cost of more")
+    print("  documents once the first is open (target at most 4x their text);")
+    print("first PHP document: the smallest file alone over the empty program (paid once).")
     print("RSS ratio: Tessel / Geany (target at most 1.2 with no file, 1.5 with 100 files).")
 
 

@@ -145,7 +145,8 @@ QsciScintillaBase *CColouring::Engine() const
     return m_doc.Engine();
 }
 
-void CColouring::ToBytes(int startX, int startY, int endX, int endY, long &start, long &length) const
+void CColouring::ToBytes(
+    int startX, int startY, int endX, int endY, long &start, long &length) const
 {
     const long a = m_text.ToBytes(CTextPoint(startX, startY));
     const long b = m_text.ToBytes(CTextPoint(endX, endY));
@@ -172,12 +173,30 @@ void CColouring::Fill(int indicator, long start, long length, bool set, long val
     }
 }
 
+namespace {
+
+// The cells and styles of one piece of a restyled range: one pair for every kind of
+// restyling, so that each kind does not keep room of its own.
+struct SRestyleRoom
+{
+    std::vector<char> cells;
+    std::vector<char> styles;
+};
+
+SRestyleRoom &RestyleRoom()
+{
+    static thread_local SRestyleRoom room;
+    return room;
+}
+
+} // namespace
+
 template<typename TMap> void CColouring::Restyle(long start, long length, TMap map)
 {
     // In pieces: a range over a whole large text never takes a copy of it.
     constexpr long kPiece = 32 * 1024;
-    static thread_local std::vector<char> cells;
-    static thread_local std::vector<char> styles;
+    std::vector<char> &cells = RestyleRoom().cells;
+    std::vector<char> &styles = RestyleRoom().styles;
     for (long at = start; at < start + length;) {
         const long size = std::min(kPiece, start + length - at);
         cells.resize(size_t(2 * size + 2));
@@ -240,7 +259,11 @@ void CColouring::SetColors(int startX,
          length,
          color != kNoColor && !inSlot,
          TextColorValue(color, style));
-    Fill(Indicator::BackColor, start, length, bkColor != kNoColor, ToSciColor(bkColor) | Indicator::kValueBit);
+    Fill(Indicator::BackColor,
+         start,
+         length,
+         bkColor != kNoColor,
+         ToSciColor(bkColor) | Indicator::kValueBit);
     Fill(Indicator::Style,
          start,
          length,
@@ -406,13 +429,21 @@ void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
          length,
          data.m_nColor != kNoColor && !inSlot,
          TextColorValue(data.m_nColor, data.m_nStyle));
-    Fill(Indicator::BackColor, pos, length, data.m_nBkColor != kNoColor, ToSciColor(data.m_nBkColor) | Indicator::kValueBit);
+    Fill(Indicator::BackColor,
+         pos,
+         length,
+         data.m_nBkColor != kNoColor,
+         ToSciColor(data.m_nBkColor) | Indicator::kValueBit);
     Fill(Indicator::Style,
          pos,
          length,
          data.m_nStyle != 0 && !inSlot && !Packs(data.m_nColor, data.m_nStyle),
          NumberValue(data.m_nStyle));
-    Fill(Indicator::Strike, pos, length, (data.m_nFontStyle & FontStrike) != 0, Indicator::kValueBit);
+    Fill(Indicator::Strike,
+         pos,
+         length,
+         (data.m_nFontStyle & FontStrike) != 0,
+         Indicator::kValueBit);
     Fill(Indicator::ViewCol, pos, length, data.m_nViewCol != 0, NumberValue(data.m_nViewCol));
     Fill(Indicator::ViewLine, pos, length, data.m_nViewLine != 0, NumberValue(data.m_nViewLine));
     Fill(Indicator::Linked, pos, length, data.m_bLinked != 0, Indicator::kValueBit);

@@ -175,6 +175,9 @@ const std::vector<int> &CSciText::UnitBytes(int line) const
     if (m_unitBytes.capacity() > 4096 && size_t(length) * 4 < m_unitBytes.capacity())
         std::vector<int>().swap(m_unitBytes);
     m_unitBytes.clear();
+    // A unit per byte at most, and the end: grown by doubling, a long line would leave
+    // up to twice that room in every document.
+    m_unitBytes.reserve(size_t(length) + 1);
     const auto *s
         = reinterpret_cast<const unsigned char *>(Sci(Engine(),
                                                       QsciScintillaBase::SCI_GETRANGEPOINTER,
@@ -244,7 +247,8 @@ CTextPoint CSciText::FromBytes(long pos) const
     const std::vector<int> &bytes = UnitBytes(line);
     const long within = pos - start;
     int column = 0;
-    while (column + 1 < int(bytes.size()) && (bytes[size_t(column)] < 0 || bytes[size_t(column)] < within))
+    while (column + 1 < int(bytes.size())
+           && (bytes[size_t(column)] < 0 || bytes[size_t(column)] < within))
         ++column;
     return CTextPoint(column, line);
 }

@@ -31,12 +31,14 @@ using SyntaxParser::SRegion;
 // region (or its end) comes, so that the parsers' Begin, whatever their order, still
 // judge the change by the regions before it.
 //
-// A document holds a span for nearly every token, so a span is kept in two bytes: how far
-// it starts after the span before it on its line ended (after the line's start for the
+// A document holds a span for nearly every token, so a span is kept in a byte or two: how
+// far it starts after the span before it on its line ended (after the line's start for the
 // first one) and its length, with the line found from a table of the first span of every
-// line. The few spans that run over a line, stand far from the last one or are long are
-// kept aside in full. Every few spans an anchor tells where the span before ended and how
-// many were kept aside before it, so that reading a span walks a few of them only.
+// line. Most tokens stand at most three columns after the one before and are shorter than
+// 32 columns: one byte; others two. The few spans that run over a line, stand far from the
+// last one or are long are kept aside in full. Every few spans an anchor tells where the
+// first of them lies, where the span before ended and how many were kept aside before it,
+// so that reading a span walks a few of them only.
 class CVantorRegionParserBase::CRegionMap : public SyntaxParser::IStateRegionHandler
 {
 public:
@@ -86,7 +88,7 @@ public:
 
     // False until a pass has been seen (and for a pass whose regions came out of order).
     bool IsKnown() const { return m_bKnown; }
-    std::size_t Count() const { return m_spans.size(); }
+    std::size_t Count() const { return m_nSpans; }
     SSpan At(std::size_t index) const { return Decode(index, LineOf(index)); }
     // How many spans start before the position.
     std::size_t StartingBefore(const CTextPoint &point) const
@@ -94,7 +96,7 @@ public:
         if (point.y < 0)
             return 0;
         if (std::size_t(point.y) >= m_lineCount.size())
-            return m_spans.size();
+            return m_nSpans;
         std::size_t first = LineFirst(point.y);
         std::size_t last = first + LineCount(point.y);
         while (first < last) {
@@ -120,7 +122,7 @@ public:
         if (m_nQuotes > 0)
             Add(m_quoteStart, kAfterAll, false);
         m_nQuotes = 0;
-        Fit(m_spans);
+        Fit(m_bytes);
         Fit(m_lineCount);
         Fit(m_many);
         Fit(m_lineBase);
@@ -152,12 +154,16 @@ public:
     CTextPoint GetLastChanged() override { return kAfterAll; }
 
 private:
+    // A span's bytes: either one, kWide clear, with the columns from where the last span
+    // on the line ended (kShortGap at most) in the bits above kShortBits and its length
+    // (kShortLength at most) below; or, kWide set, a first byte with kComment for a comment
+    // and the gap (kAside for a span kept aside, with no second byte), then its length.
     struct SPacked
     {
-        // Columns from where the last span on the line ended; kAside for a span kept aside.
-        uint8_t gap;
-        // Its length in columns; kComment for a comment.
-        uint8_t length;
+        int gap = 0;
+        int length = 0;
+        bool aside = false;
+        bool comment = false;
     };
     struct SAside
     {
@@ -170,10 +176,16 @@ private:
     {
         int32_t lastEnd;
         uint32_t asides;
+        // Where the span's bytes start.
+        uint32_t offset;
     };
-    static constexpr uint8_t kAside = 0xFFu;
-    static constexpr uint8_t kComment = 0x80u;
-    static constexpr uint8_t kLength = 0x7Fu;
+    static constexpr uint8_t kWide = 0x80u;
+    static constexpr uint8_t kComment = 0x40u;
+    static constexpr uint8_t kAside = 0x3Fu;
+    static constexpr int kShortBits = 5;
+    static constexpr int kShortGap = 3;
+    static constexpr int kShortLength = 0x1F;
+    static constexpr int kWideLength = 0xFF;
     static constexpr std::size_t kBlock = 32;
     static constexpr uint8_t kMany = 0xFFu;
     static constexpr std::size_t kLineBlock = 64;
@@ -220,32 +232,52 @@ private:
         return int(y);
     }
 
+    // The span whose bytes start at offset; offset moves past them.
+    SPacked Unpack(std::size_t &offset) const
+    {
+        SPacked packed;
+        const uint8_t first = m_bytes[offset++];
+        if (!(first & kWide)) {
+            packed.gap = first >> kShortBits;
+            packed.length = first & kShortLength;
+            return packed;
+        }
+        packed.comment = (first & kComment) != 0;
+        packed.gap = first & kAside;
+        if (packed.gap == kAside)
+            packed.aside = true;
+        else
+            packed.length = m_bytes[offset++];
+        return packed;
+    }
+
     // The span at index, which starts on line.
     SSpan Decode(std::size_t index, int line) const
     {
         const std::size_t block = index - index % kBlock;
         const SAnchor &anchor = m_anchors[index / kBlock];
         std::size_t asides = anchor.asides;
+        std::size_t offset = anchor.offset;
         const std::size_t lineFirst = LineFirst(line);
         std::size_t from = block;
         for (; from < lineFirst; ++from)
-            asides += m_spans[from].gap == kAside ? 1 : 0;
+            asides += Unpack(offset).aside ? 1 : 0;
         int lastEnd = block < lineFirst ? 0 : anchor.lastEnd;
         SSpan span;
         for (std::size_t i = from; i <= index; ++i) {
-            const SPacked &packed = m_spans[i];
-            if (packed.gap == kAside) {
+            const SPacked packed = Unpack(offset);
+            if (packed.aside) {
                 const SAside &aside = m_aside[asides++];
                 span.start = CTextPoint(int(aside.startColumn), line);
                 span.end = aside.end;
                 lastEnd = aside.end.y == line ? aside.end.x : -1;
             } else {
                 span.start = CTextPoint(lastEnd + packed.gap, line);
-                span.end = CTextPoint(span.start.x + (packed.length & kLength), line);
+                span.end = CTextPoint(span.start.x + packed.length, line);
                 lastEnd = span.end.x;
             }
+            span.comment = packed.comment;
         }
-        span.comment = (m_spans[index].length & kComment) != 0;
         return span;
     }
 
@@ -255,7 +287,8 @@ private:
         if (!m_bRestart)
             return;
         m_bRestart = false;
-        m_spans.clear();
+        m_bytes.clear();
+        m_nSpans = 0;
         m_lineCount.clear();
         m_many.clear();
         m_lineBase.clear();
@@ -273,17 +306,18 @@ private:
             m_bKnown = false;
             return;
         }
-        if (m_aside.size() >= UINT32_MAX) {
-            // More than the anchors can count: the map cannot answer for this pass.
+        if (m_aside.size() >= UINT32_MAX || m_bytes.size() >= UINT32_MAX - 2) {
+            // More than the anchors can count or point into: the map cannot answer for
+            // this pass.
             m_bKnown = false;
             return;
         }
-        if (start.y != m_lastStart.y || m_spans.empty())
+        if (start.y != m_lastStart.y || m_nSpans == 0)
             m_nLastEnd = 0;
         m_lastStart = start;
         while (m_lineCount.size() <= std::size_t(start.y)) {
             if (m_lineCount.size() % kLineBlock == 0)
-                m_lineBase.push_back(uint32_t(m_spans.size()));
+                m_lineBase.push_back(uint32_t(m_nSpans));
             m_lineCount.push_back(0);
         }
         uint8_t &count = m_lineCount.back();
@@ -295,19 +329,28 @@ private:
         } else {
             ++m_many.back().count;
         }
-        if (m_spans.size() % kBlock == 0)
-            m_anchors.push_back(SAnchor{m_nLastEnd, uint32_t(m_aside.size())});
-        const uint8_t flag = comment ? kComment : uint8_t(0);
-        if (m_nLastEnd >= 0 && start.x >= m_nLastEnd && start.x - m_nLastEnd < kAside
-            && end.y == start.y && end.x >= start.x && end.x - start.x <= kLength) {
-            m_spans.push_back(
-                SPacked{uint8_t(start.x - m_nLastEnd), uint8_t(flag | uint8_t(end.x - start.x))});
-            m_nLastEnd = end.x;
-        } else {
-            m_spans.push_back(SPacked{kAside, flag});
-            m_aside.push_back(SAside{uint32_t(start.x), end});
-            m_nLastEnd = end.y == start.y ? end.x : -1;
+        if (m_nSpans % kBlock == 0)
+            m_anchors.push_back(
+                SAnchor{m_nLastEnd, uint32_t(m_aside.size()), uint32_t(m_bytes.size())});
+        ++m_nSpans;
+        const int gap = m_nLastEnd >= 0 ? start.x - m_nLastEnd : -1;
+        const int length = end.x - start.x;
+        if (gap >= 0 && end.y == start.y && length >= 0) {
+            if (!comment && gap <= kShortGap && length <= kShortLength) {
+                m_bytes.push_back(uint8_t((gap << kShortBits) | length));
+                m_nLastEnd = end.x;
+                return;
+            }
+            if (gap < kAside && length <= kWideLength) {
+                m_bytes.push_back(uint8_t(kWide | (comment ? kComment : 0u) | uint8_t(gap)));
+                m_bytes.push_back(uint8_t(length));
+                m_nLastEnd = end.x;
+                return;
+            }
         }
+        m_bytes.push_back(uint8_t(kWide | (comment ? kComment : 0u) | kAside));
+        m_aside.push_back(SAside{uint32_t(start.x), end});
+        m_nLastEnd = end.y == start.y ? end.x : -1;
     }
     // Gives back what growing the vector left unused: a pass that needs more grows it
     // again for a moment.
@@ -319,7 +362,9 @@ private:
 
     SyntaxParser::IRegionKinds *m_pKinds;
     boost::weak_ptr<SyntaxParser::IParser> m_pParser;
-    std::vector<SPacked> m_spans;
+    // The spans' bytes, m_nSpans of them.
+    std::vector<uint8_t> m_bytes;
+    std::size_t m_nSpans = 0;
     // How many spans start on each line, for the lines up to the last span's; kMany for
     // a line of that many or more, whose count m_many keeps.
     std::vector<uint8_t> m_lineCount;

@@ -453,7 +453,8 @@ void tst_VantorRegionFrame::manyRegions()
     QFETCH(bool, whole);
 
     // 120 statements of four regions and a comment; among them long strings, a string
-    // over two lines and a wide gap, so that regions are told in every form.
+    // over two lines, a gap of some columns and a wide one, so that regions are told in
+    // every form.
     QString fixture = QStringLiteral("<?php\n");
     CTextPoint at;
     for (int i = 0; i < 120; ++i) {
@@ -461,6 +462,8 @@ void tst_VantorRegionFrame::manyRegions()
             fixture += QStringLiteral("$w = '%1'; ").arg(QString(200, QLatin1Char('w')));
         if (i == 50)
             fixture += QStringLiteral("$m = 'over\ntwo'; ") + QString(300, QLatin1Char(' '));
+        if (i == 60)
+            fixture += QString(40, QLatin1Char(' '));
         const QString code = QStringLiteral("$v%1 = 's %1'; /*c%1*/").arg(i);
         if (i == statement) {
             const int lineStart = fixture.lastIndexOf(QLatin1Char('\n')) + 1;
