@@ -1042,6 +1042,8 @@ void CParseDriver::PackRegions()
     // after.
     const size_t lines = m_aLines.size();
     const size_t chunks = ChunkCount(lines, kLinesAStretch);
+    if (chunks == 1 && PackInOrder())
+        return;
     std::vector<size_t> starts(chunks + 1, 0);
     RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
         size_t count = 0;
@@ -1139,6 +1141,43 @@ void CParseDriver::PackRegions()
     m_aRegionStore.swap(rest);
     m_pPackedRegions.swap(packed);
     m_bPacked = true;
+}
+
+bool CParseDriver::PackInOrder()
+{
+    // After a whole text the store holds the lines' records one line after another,
+    // from its start: where every region fits a word, each word goes where its record
+    // was, and the lines keep their places. The records are packed in one run over the
+    // store, the lines looked at once.
+    const size_t lines = m_aLines.size();
+    const size_t total = m_aRegionStore.size();
+    size_t at = 0;
+    bool marked = false;
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &line = *m_aLines[y];
+        if (line.regionsAt != at)
+            return false;
+        at += RegionCountOf(line);
+        marked |= line.fullRegions;
+    }
+    if (at != total || total == 0)
+        return false;
+    std::unique_ptr<uint32_t[]> packed(new uint32_t[total]);
+    const SKeptRegion *records = m_aRegionStore.data();
+    uint32_t *words = packed.get();
+    bool fits = true;
+    for (size_t i = 0; i < total; ++i)
+        fits &= PackedWord(records[i], words[i]);
+    if (!fits)
+        return false;
+    if (marked) {
+        for (size_t y = 0; y < lines; ++y)
+            m_aLines[y]->fullRegions = false;
+    }
+    std::vector<SKeptRegion>().swap(m_aRegionStore);
+    m_pPackedRegions.swap(packed);
+    m_bPacked = true;
+    return true;
 }
 
 void CParseDriver::UnpackRegions()
@@ -2014,8 +2053,12 @@ CState *CParseDriver::ResumeAfterError(CState *failed) const
 
 void CParseDriver::ClearEntries()
 {
-    for (SFlagEntry &entry : m_aFlags)
-        entry = SFlagEntry();
+    // Only NewEntry fills a slot: a driver that has lexed nothing since has none to
+    // clear (every new document's first lexing).
+    if (m_nFlagsUsed > 0) {
+        for (SFlagEntry &entry : m_aFlags)
+            entry = SFlagEntry();
+    }
     m_pFlagEntry = m_aFlags;
     m_nFlagsUsed = 0;
 }
