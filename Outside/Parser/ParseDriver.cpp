@@ -2187,7 +2187,9 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
         const wchar_t *lineText = source ? source + sourceAt : LexTextOf(line);
-        sourceAt += LengthOf(line) + (line.hasLineEnd ? 1 : 0);
+        // The line keeps its text while it is lexed.
+        const size_t length = LengthOf(line);
+        sourceAt += length + (line.hasLineEnd ? 1 : 0);
         // The edit's line goes on from a point within it, the regions before that kept;
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
@@ -2214,12 +2216,12 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(lineText, LengthOf(line), k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
+        m_tokenizer.SetLine(lineText, length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
-        m_nRelexedChars += LengthOf(line);
+        m_nRelexedChars += length;
         // Points within the line: every so many characters, and where the edit's
         // line may be back in step, at the old points after the edit.
-        const bool points = inLine && LengthOf(line) >= kInLineFrom;
+        const bool points = inLine && length >= kInLineFrom;
         m_aNewPoints.clear();
         size_t nextPoint = kInLineSpacing;
         // The regions collected apart while the lexing may still come back in step.
@@ -2230,7 +2232,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         if (resuming) {
             const SInLinePoint &restart = m_aOldPoints[edit->restart];
             m_tokenizer.GoTo(restart.x);
-            m_nRelexedChars -= std::min<size_t>(restart.x, LengthOf(line));
+            m_nRelexedChars -= std::min<size_t>(restart.x, length);
             prefix = restart.regions;
             nextPoint = restart.x + kInLineSpacing;
         }
@@ -2360,7 +2362,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // Back in step within the line: the rest of it lexes as it did, its
             // regions but moved by the edit.
             m_aNewPoints.pop_back();
-            m_nRelexedChars -= LengthOf(line) - pos;
+            m_nRelexedChars -= length - pos;
             const size_t tail = old.regions;
             const size_t fresh = prefix + m_aLineRegions.size();
             if (edit->inPlace) {
@@ -2451,7 +2453,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                     = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
-            sinceKept += LengthOf(line) + 1;
+            sinceKept += length + 1;
             SLine &nextLine = *m_aLines[size_t(k) + 1];
             if (k < stopFrom || nextLine.checkpoint == kNoCheckpoint) {
                 // Nothing to compare with (yet): a checkpoint is kept where enough
