@@ -1155,7 +1155,10 @@ bool CParseDriver::PackInOrder()
     bool marked = false;
     for (size_t y = 0; y < lines; ++y) {
         const SLine &line = *m_aLines[y];
-        if (line.regionsAt != at)
+        // A line beyond the columns a word holds mostly has a region that fits none
+        // (one starts beyond them or reaches past them): it goes the other way, with
+        // no room made for words first.
+        if (line.regionsAt != at || LengthOf(line) >= kPackedColumns)
             return false;
         at += RegionCountOf(line);
         marked |= line.fullRegions;
