@@ -757,6 +757,7 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
         });
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
+        size_t bytes;
         if (wide) {
             // The whole line as characters.
             lf = size_t(std::find(text.begin() + ptrdiff_t(lf), text.end(), L'\n') - text.begin());
@@ -774,12 +775,15 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
             line->wide = true;
             line->offset = offset;
             SetLength(*line, length);
+            bytes = length * sizeof(wchar_t);
         } else {
             line->offset = m_nChars;
             SetLength(*line, lf - from);
+            bytes = lf - from;
         }
-        m_nChars = line->offset + BytesOf(*line);
-        m_nLiveChars += BytesOf(*line);
+        // The line's bytes as it holds them, not read back from its record.
+        m_nChars = line->offset + bytes;
+        m_nLiveChars += bytes;
         lines.push_back(line);
         if (lf == text.size())
             break;
