@@ -757,6 +757,7 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
         });
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
+        size_t bytes;
         if (wide) {
             // The whole line as characters.
             lf = size_t(std::find(text.begin() + ptrdiff_t(lf), text.end(), L'\n') - text.begin());
@@ -774,12 +775,15 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
             line->wide = true;
             line->offset = offset;
             SetLength(*line, length);
+            bytes = length * sizeof(wchar_t);
         } else {
             line->offset = m_nChars;
             SetLength(*line, lf - from);
+            bytes = lf - from;
         }
-        m_nChars = line->offset + BytesOf(*line);
-        m_nLiveChars += BytesOf(*line);
+        // The line's bytes as it holds them, not read back from its record.
+        m_nChars = line->offset + bytes;
+        m_nLiveChars += bytes;
         lines.push_back(line);
         if (lf == text.size())
             break;
@@ -1042,6 +1046,8 @@ void CParseDriver::PackRegions()
     // after.
     const size_t lines = m_aLines.size();
     const size_t chunks = ChunkCount(lines, kLinesAStretch);
+    if (chunks == 1 && PackInOrder())
+        return;
     std::vector<size_t> starts(chunks + 1, 0);
     RunInChunks(lines, chunks, [&](size_t chunk, size_t first, size_t last) {
         size_t count = 0;
@@ -1139,6 +1145,46 @@ void CParseDriver::PackRegions()
     m_aRegionStore.swap(rest);
     m_pPackedRegions.swap(packed);
     m_bPacked = true;
+}
+
+bool CParseDriver::PackInOrder()
+{
+    // After a whole text the store holds the lines' records one line after another,
+    // from its start: where every region fits a word, each word goes where its record
+    // was, and the lines keep their places. The records are packed in one run over the
+    // store, the lines looked at once.
+    const size_t lines = m_aLines.size();
+    const size_t total = m_aRegionStore.size();
+    size_t at = 0;
+    bool marked = false;
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &line = *m_aLines[y];
+        // A line beyond the columns a word holds mostly has a region that fits none
+        // (one starts beyond them or reaches past them): it goes the other way, with
+        // no room made for words first.
+        if (line.regionsAt != at || LengthOf(line) >= kPackedColumns)
+            return false;
+        at += RegionCountOf(line);
+        marked |= line.fullRegions;
+    }
+    if (at != total || total == 0)
+        return false;
+    std::unique_ptr<uint32_t[]> packed(new uint32_t[total]);
+    const SKeptRegion *records = m_aRegionStore.data();
+    uint32_t *words = packed.get();
+    bool fits = true;
+    for (size_t i = 0; i < total; ++i)
+        fits &= PackedWord(records[i], words[i]);
+    if (!fits)
+        return false;
+    if (marked) {
+        for (size_t y = 0; y < lines; ++y)
+            m_aLines[y]->fullRegions = false;
+    }
+    std::vector<SKeptRegion>().swap(m_aRegionStore);
+    m_pPackedRegions.swap(packed);
+    m_bPacked = true;
+    return true;
 }
 
 void CParseDriver::UnpackRegions()
@@ -2014,8 +2060,12 @@ CState *CParseDriver::ResumeAfterError(CState *failed) const
 
 void CParseDriver::ClearEntries()
 {
-    for (SFlagEntry &entry : m_aFlags)
-        entry = SFlagEntry();
+    // Only NewEntry fills a slot: a driver that has lexed nothing since has none to
+    // clear (every new document's first lexing).
+    if (m_nFlagsUsed > 0) {
+        for (SFlagEntry &entry : m_aFlags)
+            entry = SFlagEntry();
+    }
     m_pFlagEntry = m_aFlags;
     m_nFlagsUsed = 0;
 }
@@ -2144,7 +2194,9 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
         const wchar_t *lineText = source ? source + sourceAt : LexTextOf(line);
-        sourceAt += LengthOf(line) + (line.hasLineEnd ? 1 : 0);
+        // The line keeps its text while it is lexed.
+        const size_t length = LengthOf(line);
+        sourceAt += length + (line.hasLineEnd ? 1 : 0);
         // The edit's line goes on from a point within it, the regions before that kept;
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
@@ -2171,12 +2223,12 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(lineText, LengthOf(line), k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
+        m_tokenizer.SetLine(lineText, length, k, line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
-        m_nRelexedChars += LengthOf(line);
+        m_nRelexedChars += length;
         // Points within the line: every so many characters, and where the edit's
         // line may be back in step, at the old points after the edit.
-        const bool points = inLine && LengthOf(line) >= kInLineFrom;
+        const bool points = inLine && length >= kInLineFrom;
         m_aNewPoints.clear();
         size_t nextPoint = kInLineSpacing;
         // The regions collected apart while the lexing may still come back in step.
@@ -2187,7 +2239,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         if (resuming) {
             const SInLinePoint &restart = m_aOldPoints[edit->restart];
             m_tokenizer.GoTo(restart.x);
-            m_nRelexedChars -= std::min<size_t>(restart.x, LengthOf(line));
+            m_nRelexedChars -= std::min<size_t>(restart.x, length);
             prefix = restart.regions;
             nextPoint = restart.x + kInLineSpacing;
         }
@@ -2317,7 +2369,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // Back in step within the line: the rest of it lexes as it did, its
             // regions but moved by the edit.
             m_aNewPoints.pop_back();
-            m_nRelexedChars -= LengthOf(line) - pos;
+            m_nRelexedChars -= length - pos;
             const size_t tail = old.regions;
             const size_t fresh = prefix + m_aLineRegions.size();
             if (edit->inPlace) {
@@ -2408,7 +2460,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                     = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
-            sinceKept += LengthOf(line) + 1;
+            sinceKept += length + 1;
             SLine &nextLine = *m_aLines[size_t(k) + 1];
             if (k < stopFrom || nextLine.checkpoint == kNoCheckpoint) {
                 // Nothing to compare with (yet): a checkpoint is kept where enough

@@ -880,6 +880,9 @@ private:
     void UnshareCheckpoints();
     bool m_bSharedCheckpoints = false;
     // What a whole text leaves packed for reading, and made ready for an edit again.
+    // PackRegions for a store that holds the lines' records in line order, every
+    // region fitting a word: false, and nothing changed, for any other.
+    bool PackInOrder();
     void PackForReading()
     {
         PackRegions();
