@@ -1156,16 +1156,15 @@ bool CParseDriver::PackInOrder()
     const size_t lines = m_aLines.size();
     const size_t total = m_aRegionStore.size();
     size_t at = 0;
-    bool marked = false;
     for (size_t y = 0; y < lines; ++y) {
         const SLine &line = *m_aLines[y];
         // A line beyond the columns a word holds mostly has a region that fits none
         // (one starts beyond them or reaches past them): it goes the other way, with
-        // no room made for words first.
-        if (line.regionsAt != at || LengthOf(line) >= kPackedColumns)
+        // no room made for words first. So does a line still marked as keeping its
+        // records (none is, once they are unpacked).
+        if (line.regionsAt != at || LengthOf(line) >= kPackedColumns || line.fullRegions)
             return false;
         at += RegionCountOf(line);
-        marked |= line.fullRegions;
     }
     if (at != total || total == 0)
         return false;
@@ -1177,10 +1176,6 @@ bool CParseDriver::PackInOrder()
         fits &= PackedWord(records[i], words[i]);
     if (!fits)
         return false;
-    if (marked) {
-        for (size_t y = 0; y < lines; ++y)
-            m_aLines[y]->fullRegions = false;
-    }
     std::vector<SKeptRegion>().swap(m_aRegionStore);
     m_pPackedRegions.swap(packed);
     m_bPacked = true;
