@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +167,66 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
 #endif
     return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
 }
+
+// A helper's buffer for the bytes of a file, kept from file to file: room for the largest
+// file searched as bytes, taken once, whose pages stay the system's until a read fills them.
+// It holds in memory only what the files read into it filled; what a file above kKeptBytes
+// filled is given back once the search of that file is over. (Room given back and taken
+// again costs every thread of the process a flush of its address translations: the pages of
+// smaller files are kept.)
+class CFileBytes
+{
+public:
+    CFileBytes() = default;
+    CFileBytes(const CFileBytes &) = delete;
+    CFileBytes &operator=(const CFileBytes &) = delete;
+    ~CFileBytes()
+    {
+        if (m_data)
+            ::munmap(m_data, kRoom);
+    }
+
+    // Room for size bytes, at most kRoom; null when the system has none.
+    unsigned char *Room(size_t size)
+    {
+        if (size > kRoom)
+            return nullptr;
+        if (!m_data) {
+            void *mapped = ::mmap(nullptr,
+                                  kRoom,
+                                  PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                                  -1,
+                                  0);
+            if (mapped == MAP_FAILED)
+                return nullptr;
+            m_data = static_cast<unsigned char *>(mapped);
+        }
+        m_used = std::max(m_used, size);
+        return m_data;
+    }
+    void TrimLarge()
+    {
+        if (m_used > kKeptBytes) {
+            ::madvise(m_data + kKeptBytes, m_used - kKeptBytes, MADV_DONTNEED);
+            m_used = kKeptBytes;
+        }
+    }
+
+    // A file read whole, with one byte more that tells it grew.
+    static constexpr size_t kRoom = size_t(kMaxSearchedFileSize) * 2 + 4096;
+
+private:
+    static constexpr size_t kKeptBytes = size_t(1) << 20;
+    unsigned char *m_data = nullptr;
+    size_t m_used = 0;
+};
+
+struct STrimFileBytes
+{
+    CFileBytes &bytes;
+    ~STrimFileBytes() { bytes.TrimLarge(); }
+};
 
 // Gives a helper's buffer back once the search of a file that grew it large is over.
 struct STrimLarge
@@ -506,17 +568,12 @@ EByteSearch SearchFileBytes(const QString &name,
     if (info.st_size > kMaxSearchedFileSize * 2)
         return EByteSearch::NeedsText;
     const size_t size = static_cast<size_t>(info.st_size);
-    // One buffer per helper thread, kept from file to file unless a large file grew it: a
-    // buffer given back and taken again costs every thread of the process a flush of its
-    // address translations.
-    thread_local std::vector<unsigned char> buffer;
-    STrimLarge trimOnReturn{buffer};
-    if (buffer.size() < size + 1) {
-        size_t grown = size_t(1) << 16;
-        while (grown < size + 1)
-            grown *= 2;
-        buffer.resize(grown);
-    }
+    // One buffer per helper thread, kept from file to file unless a large file grew it.
+    thread_local CFileBytes buffer;
+    STrimFileBytes trimOnReturn{buffer};
+    unsigned char *const room = buffer.Room(size + 1);
+    if (!room)
+        throw std::bad_alloc();
     // Reads on to target bytes; false on an error. A regular file gives less than asked
     // only at its end.
     size_t got = 0;
@@ -524,7 +581,7 @@ EByteSearch SearchFileBytes(const QString &name,
     auto readTo = [&](size_t target) {
         while (got < target && !atEnd) {
             const size_t wanted = target - got;
-            const ssize_t n = ::read(fd, buffer.data() + got, wanted);
+            const ssize_t n = ::read(fd, room + got, wanted);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -541,7 +598,7 @@ EByteSearch SearchFileBytes(const QString &name,
         return EByteSearch::CannotRead;
     if (got < probe || (probe == size && got != size))
         return EByteSearch::NeedsText;
-    const unsigned char *begin = buffer.data();
+    const unsigned char *begin = room;
     const unsigned char *end = begin + size;
     auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))

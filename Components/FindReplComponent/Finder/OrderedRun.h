@@ -14,8 +14,41 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
+#include <cstdint>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace TE {
 namespace Find {
+
+namespace OrderedRunDetail {
+// Sleeps while word holds seen (at once back when it does not); may wake for no reason.
+inline void WaitWhile(std::atomic<uint32_t> &word, uint32_t seen)
+{
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is a plain word");
+    ::syscall(SYS_futex,
+              reinterpret_cast<uint32_t *>(&word),
+              FUTEX_WAIT_PRIVATE,
+              seen,
+              nullptr,
+              nullptr,
+              0);
+}
+// Wakes at most count threads asleep on word.
+inline void Wake(std::atomic<uint32_t> &word, int count)
+{
+    ::syscall(SYS_futex,
+              reinterpret_cast<uint32_t *>(&word),
+              FUTEX_WAKE_PRIVATE,
+              count,
+              nullptr,
+              nullptr,
+              0);
+}
+} // namespace OrderedRunDetail
 
 // One thread takes items from produce (bool(Item &), false once there are none), helpers
 // turn each into a Result with work (Result(const Item &)), and consume
@@ -62,13 +95,16 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     } ring(window);
     // The producer waits for half the ring to be free, so that it is woken seldom.
     const size_t roomNeeded = window / 2;
-    // The counters move without the guard; a thread sleeps under it, and whoever changes what
-    // it waits for wakes it under the guard, so that no wake-up falls between its test and
-    // its sleep.
+    // The counters move without the guard; the producer and consume sleep under it, and
+    // whoever changes what they wait for wakes them under the guard, so that no wake-up falls
+    // between a test and its sleep.
     std::mutex guard;
     std::condition_variable room;  // the producer waits for room in the ring
-    std::condition_variable items; // helpers wait for items
     std::condition_variable ready; // consume waits for the next item's result
+    // Helpers wait for items on a word that every change they wait for moves on: a helper
+    // reads it, tests, and sleeps only while it has not moved, so that no wake-up falls between
+    // its test and its sleep, and nobody takes a guard to wake it.
+    std::atomic<uint32_t> itemsMoved{0};
     std::atomic<size_t> produced{0}; // items in the ring so far
     std::atomic<size_t> claimed{0};  // items handed to helpers
     std::atomic<size_t> consumed{0}; // results handed to consume
@@ -88,17 +124,25 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         ready.notify_one();
     };
     const int helpers = helperCount < 1 ? 1 : helperCount;
+    // Wakes count helpers asleep (all of them for a count of the helpers or more). A helper
+    // counts itself idle before it tests: one that tested before what it waits for changed is
+    // counted here, and the word has moved once it reads it again.
+    auto wakeAll = [&] {
+        ++itemsMoved;
+        OrderedRunDetail::Wake(itemsMoved, INT_MAX);
+    };
     auto wakeHelpers = [&](size_t count) {
         const int idle = idleHelpers.load();
         if (idle == 0)
             return;
-        std::lock_guard<std::mutex> lock(guard);
-        if (count >= static_cast<size_t>(idle))
-            items.notify_all();
-        else
-            for (size_t i = 0; i < count; ++i)
-                items.notify_one();
+        ++itemsMoved;
+        const bool all = count >= static_cast<size_t>(idle);
+        OrderedRunDetail::Wake(itemsMoved, all ? INT_MAX : static_cast<int>(count));
     };
+    // Waking a helper costs more than reading a file's name: while the helpers keep up with
+    // the walk, the producer wakes one once a few claims are waiting (or at once when consume
+    // waits, or no helper is awake), and each helper woken wakes the next while items are left.
+    constexpr size_t kWakeBacklog = kClaimAtOnce * 4;
 
     // Helpers are started by the producer while more items wait than those started take at
     // once: a short run starts few of them. It alone adds to the list, which is read once it
@@ -157,11 +201,12 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             startHelpers();
             if (!more) {
                 produceOver = true;
+                wakeAll();
                 std::lock_guard<std::mutex> lock(guard);
-                items.notify_all();
                 ready.notify_one();
-            } else {
-                wakeHelpers(taken.size());
+            } else if (next - claimed.load() >= kWakeBacklog || consumerWaits.load()
+                       || idleHelpers.load() >= static_cast<int>(helperThreads.size())) {
+                wakeHelpers(1);
             }
         }
     };
@@ -189,16 +234,21 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         for (;;) {
             size_t first = 0, count = 0;
             if (!claim(first, count)) {
-                std::unique_lock<std::mutex> lock(guard);
                 ++idleHelpers;
                 bool got = false;
-                items.wait(lock, [&] {
-                    return quit || (got = claim(first, count)) || (produceOver && claimed.load() >= produced.load());
-                });
+                for (;;) {
+                    const uint32_t seen = itemsMoved.load();
+                    if (quit || (got = claim(first, count))
+                        || (produceOver && claimed.load() >= produced.load()))
+                        break;
+                    OrderedRunDetail::WaitWhile(itemsMoved, seen);
+                }
                 --idleHelpers;
                 if (!got)
                     return;
             }
+            if (produced.load() > claimed.load())
+                wakeHelpers(1);
             for (size_t index = first; index < first + count; ++index) {
                 SSlot &slot = ring[index % window];
                 slot.weight = 0;
@@ -265,8 +315,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         std::lock_guard<std::mutex> lock(guard);
         quit = true;
         room.notify_all();
-        items.notify_all();
     }
+    wakeAll();
     producerThread.join();
     for (std::thread &thread : helperThreads)
         thread.join();

@@ -150,6 +150,37 @@ private slots:
         QVERIFY2(workers.size() > 1, "a single helper did all the slow work");
     }
 
+    // A walk slower than the helpers: they run out of items again and again, and go to sleep
+    // each time; every item still gets done, in order (a wake-up lost would hang the run).
+    void slowProducer_data()
+    {
+        QTest::addColumn<int>("helpers");
+        QTest::addColumn<int>("everyNth");
+        QTest::newRow("every item late, many helpers") << 32 << 1;
+        QTest::newRow("bursts of items") << 16 << 7;
+        QTest::newRow("one helper") << 1 << 3;
+    }
+    void slowProducer()
+    {
+        QFETCH(int, helpers);
+        QFETCH(int, everyNth);
+        SRun run;
+        run.count = 600;
+        int asked = 0;
+        RunInOrder<int, SResult>(
+            helpers,
+            256,
+            [&](int &item) {
+                if (++asked % everyNth == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                return run.Produce(item);
+            },
+            [](const int &item) { return SRun::Work(item); },
+            [&](int &item, SResult &result) { return run.Consume(item, result); });
+        QCOMPARE(static_cast<int>(run.seen.size()), 600);
+        QVERIFY(run.InOrder());
+    }
+
     void consumeEndsEarly()
     {
         SRun run;
