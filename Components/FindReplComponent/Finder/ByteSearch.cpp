@@ -14,10 +14,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,58 +167,40 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
     return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
 }
 
-// A helper's buffer for the bytes of a file, kept from file to file: room for the largest
-// file searched as bytes, taken once, whose pages stay the system's until a read fills them.
-// It holds in memory only what the files read into it filled; what a file above kKeptBytes
-// filled is given back once the search of that file is over. (Room given back and taken
-// again costs every thread of the process a flush of its address translations: the pages of
-// smaller files are kept.)
+// A helper's buffer for the bytes of a file, kept from file to file unless a file above
+// kKeptBytes grew it. It is not cleared: its pages stay the system's until a read fills them,
+// so that it holds in memory only what the files read into it filled. (A buffer given back
+// and taken again costs every thread of the process a flush of its address translations: the
+// one of the many small files is kept.)
 class CFileBytes
 {
 public:
-    CFileBytes() = default;
-    CFileBytes(const CFileBytes &) = delete;
-    CFileBytes &operator=(const CFileBytes &) = delete;
-    ~CFileBytes()
-    {
-        if (m_data)
-            ::munmap(m_data, kRoom);
-    }
-
-    // Room for size bytes, at most kRoom; null when the system has none.
+    // Room for size bytes.
     unsigned char *Room(size_t size)
     {
-        if (size > kRoom)
-            return nullptr;
-        if (!m_data) {
-            void *mapped = ::mmap(nullptr,
-                                  kRoom,
-                                  PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                                  -1,
-                                  0);
-            if (mapped == MAP_FAILED)
-                return nullptr;
-            m_data = static_cast<unsigned char *>(mapped);
+        if (size > m_capacity) {
+            size_t grown = size_t(1) << 16;
+            while (grown < size)
+                grown *= 2;
+            m_data.reset();
+            m_capacity = 0;
+            m_data.reset(new unsigned char[grown]);
+            m_capacity = grown;
         }
-        m_used = std::max(m_used, size);
-        return m_data;
+        return m_data.get();
     }
     void TrimLarge()
     {
-        if (m_used > kKeptBytes) {
-            ::madvise(m_data + kKeptBytes, m_used - kKeptBytes, MADV_DONTNEED);
-            m_used = kKeptBytes;
+        if (m_capacity > kKeptBytes) {
+            m_data.reset();
+            m_capacity = 0;
         }
     }
 
-    // A file read whole, with one byte more that tells it grew.
-    static constexpr size_t kRoom = size_t(kMaxSearchedFileSize) * 2 + 4096;
-
 private:
     static constexpr size_t kKeptBytes = size_t(1) << 20;
-    unsigned char *m_data = nullptr;
-    size_t m_used = 0;
+    std::unique_ptr<unsigned char[]> m_data;
+    size_t m_capacity = 0;
 };
 
 struct STrimFileBytes
@@ -572,8 +553,6 @@ EByteSearch SearchFileBytes(const QString &name,
     thread_local CFileBytes buffer;
     STrimFileBytes trimOnReturn{buffer};
     unsigned char *const room = buffer.Room(size + 1);
-    if (!room)
-        throw std::bad_alloc();
     // Reads on to target bytes; false on an error. A regular file gives less than asked
     // only at its end.
     size_t got = 0;
