@@ -705,7 +705,8 @@ EByteSearch SearchFileBytes(const QString &name,
     }
     // Without case, the bytes are searched folded, each byte as the byte of its character
     // lowered: ASCII files through windows-1252 (which reads ASCII as itself), single-byte code
-    // pages through their own. UTF-8 and multi-byte forms are decoded.
+    // pages through their own, UTF-8 for an ASCII needle as ASCII. Other needles in UTF-8, and
+    // multi-byte forms, are decoded.
     thread_local std::vector<unsigned char> folded;
     STrimLarge trimFoldedOnReturn{folded};
     if (caseless) {
@@ -746,7 +747,19 @@ EByteSearch SearchFileBytes(const QString &name,
             return EByteSearch::Searched;
         if (bom)
             return EByteSearch::NeedsText;
-        if (Ascii(text, end)) {
+        // In valid UTF-8 the bytes below 0x80 are ASCII characters and no other character
+        // holds them: an ASCII needle is searched in the ASCII bytes folded, as in an ASCII
+        // file, unless the text holds the Kelvin sign where the needle has a "k".
+        const bool asciiNeedle = std::all_of(needle.begin(), needle.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        });
+        const auto kelvinMatters = [&] {
+            return needle.find_first_of("kK") != std::string::npos
+                   && memmem(text, static_cast<size_t>(end - text), "\xE2\x84\xAA", 3);
+        };
+        const bool ascii = Ascii(text, end);
+        const bool validUtf8 = !ascii && ValidUtf8(text, end);
+        if (ascii || (validUtf8 && asciiNeedle && !kelvinMatters())) {
             utf8 = 1;
             page = latin;
             switch (page->EncodeLowered(FromUtf8(needle), pageNeedle)) {
@@ -759,7 +772,7 @@ EByteSearch SearchFileBytes(const QString &name,
             }
             searched = &pageNeedle;
         } else {
-            if (ValidUtf8(text, end))
+            if (validUtf8)
                 return EByteSearch::NeedsText;
             utf8 = 0;
             const EPage taken = takePage();

@@ -954,10 +954,17 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             const bool clean = f % 3 != 0; // the others hold stray bytes too
             const bool ascii = f % 4 == 1; // ASCII alone, read as it is whatever the encoding
             while (bytes.size() < 3000) {
-                switch (random.bounded(8)) {
+                switch (random.bounded(9)) {
                 case 0:
                     bytes += random.bounded(2) ? "ab" : "AB";
                     break;
+                case 8: {
+                    // "k" and what lowers to it, the Kelvin sign, where the code page has it.
+                    const QString kelvin(QChar(0x212A));
+                    const QByteArray form = codec->fromUnicode(kelvin);
+                    bytes += ascii || codec->toUnicode(form) != kelvin ? QByteArray("kK") : form;
+                    break;
+                }
                 case 1:
                     bytes += random.bounded(2) ? "\n" : (random.bounded(2) ? "\r\n" : "\r");
                     break;
@@ -991,7 +998,7 @@ void TestFinder::codePageBytesAgreeOnRandomBytes()
             const FindString &text = source.GetText();
             // Needles: ASCII that trail bytes may hold, and a character of the text.
             std::vector<FindString> needles{
-                W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W(QString(QChar(0x212A)))};
+                W("ab"), W("a"), W("b\\"), W("@"), W("aB"), W("k"), W(QString(QChar(0x212A)))};
             for (const wchar_t c : text) {
                 if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && c != 0xFFFD) {
                     needles.push_back(FindString(1, c) + L"a");
