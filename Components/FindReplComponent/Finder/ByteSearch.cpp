@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,48 +165,6 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
 #endif
     return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
 }
-
-// A helper's buffer for the bytes of a file, kept from file to file unless a file above
-// kKeptBytes grew it. It is not cleared: its pages stay the system's until a read fills them,
-// so that it holds in memory only what the files read into it filled. (A buffer given back
-// and taken again costs every thread of the process a flush of its address translations: the
-// one of the many small files is kept.)
-class CFileBytes
-{
-public:
-    // Room for size bytes.
-    unsigned char *Room(size_t size)
-    {
-        if (size > m_capacity) {
-            size_t grown = size_t(1) << 16;
-            while (grown < size)
-                grown *= 2;
-            m_data.reset();
-            m_capacity = 0;
-            m_data.reset(new unsigned char[grown]);
-            m_capacity = grown;
-        }
-        return m_data.get();
-    }
-    void TrimLarge()
-    {
-        if (m_capacity > kKeptBytes) {
-            m_data.reset();
-            m_capacity = 0;
-        }
-    }
-
-private:
-    static constexpr size_t kKeptBytes = size_t(1) << 20;
-    std::unique_ptr<unsigned char[]> m_data;
-    size_t m_capacity = 0;
-};
-
-struct STrimFileBytes
-{
-    CFileBytes &bytes;
-    ~STrimFileBytes() { bytes.TrimLarge(); }
-};
 
 // Gives a helper's buffer back once the search of a file that grew it large is over.
 struct STrimLarge
@@ -549,10 +506,19 @@ EByteSearch SearchFileBytes(const QString &name,
     if (info.st_size > kMaxSearchedFileSize * 2)
         return EByteSearch::NeedsText;
     const size_t size = static_cast<size_t>(info.st_size);
-    // One buffer per helper thread, kept from file to file unless a large file grew it.
-    thread_local CFileBytes buffer;
-    STrimFileBytes trimOnReturn{buffer};
-    unsigned char *const room = buffer.Room(size + 1);
+    // One buffer per helper thread, kept from file to file unless a large file grew it: a
+    // buffer given back and taken again costs every thread of the process a flush of its
+    // address translations. It grows only to what is read: a binary file's start alone.
+    thread_local std::vector<unsigned char> buffer;
+    STrimLarge trimOnReturn{buffer};
+    auto room = [&](size_t bytes) {
+        if (buffer.size() < bytes) {
+            size_t grown = size_t(1) << 16;
+            while (grown < bytes)
+                grown *= 2;
+            buffer.resize(grown);
+        }
+    };
     // Reads on to target bytes; false on an error. A regular file gives less than asked
     // only at its end.
     size_t got = 0;
@@ -560,7 +526,7 @@ EByteSearch SearchFileBytes(const QString &name,
     auto readTo = [&](size_t target) {
         while (got < target && !atEnd) {
             const size_t wanted = target - got;
-            const ssize_t n = ::read(fd, room + got, wanted);
+            const ssize_t n = ::read(fd, buffer.data() + got, wanted);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -573,11 +539,13 @@ EByteSearch SearchFileBytes(const QString &name,
     // The classification reads only the start: a binary file is not read further. A file
     // no longer than the start is read whole at once, with the byte that tells it grew.
     const size_t probe = std::min(size, static_cast<size_t>(TE::Encoding::kContentProbe));
-    if (!readTo(probe < size ? probe : size + 1))
+    const size_t first = probe < size ? probe : size + 1;
+    room(first);
+    if (!readTo(first))
         return EByteSearch::CannotRead;
     if (got < probe || (probe == size && got != size))
         return EByteSearch::NeedsText;
-    const unsigned char *begin = room;
+    const unsigned char *begin = buffer.data();
     const unsigned char *end = begin + size;
     auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
@@ -588,10 +556,13 @@ EByteSearch SearchFileBytes(const QString &name,
     case TE::Encoding::EContent::Archive: return EByteSearch::Archive;
     }
     // One byte more than the size tells a file that grew since.
+    room(size + 1);
     if (!readTo(size + 1))
         return EByteSearch::CannotRead;
     if (got != size)
         return EByteSearch::NeedsText;
+    begin = buffer.data();
+    end = begin + size;
     // A text with zero bytes is in a wide form; escapes switch ISO-2022-JP to characters made
     // of ASCII bytes.
     if (std::memchr(begin, 0, size) || (utf8Only && std::memchr(begin, 0x1B, size)))
