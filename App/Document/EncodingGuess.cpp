@@ -9,7 +9,6 @@
 #endif
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -148,32 +147,51 @@ bool LooksUtf32(const QByteArray &bytes, bool bigEndian)
 // Text in UTF-16 keeps its high bytes in a few blocks (ASCII and one script) while its
 // low bytes spread; text in a byte encoding read as UTF-16 spreads both alike. Its units
 // must read as text as well: a binary file's even and odd zero bytes can make such a
-// spread too.
-bool LooksUtf16(const QByteArray &bytes, bool bigEndian)
+// spread too. Both byte orders are told from one reading: the high bytes of one are the
+// low bytes of the other. 1014 for UTF-16LE, 1013 for UTF-16BE, 0 for neither.
+int LooksUtf16Mib(const QByteArray &bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2)
-        return false;
+        return 0;
     const int units = bytes.size() / 2;
-    std::bitset<256> highs;
-    std::bitset<256> lows;
-    int latin = 0;
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    bool evens[256] = {};
+    bool odds[256] = {};
+    // Units from 1 to 0xFF: little-endian ones have a zero odd byte, big-endian ones a zero
+    // even byte.
+    int latinLittle = 0;
+    int latinBig = 0;
     int zeros = 0;
-    bool sevenBit = true;
+    unsigned any = 0;
     for (int at = 0; at < bytes.size(); at += 2) {
-        const quint32 unit = Unit(bytes, at, 2, bigEndian);
-        highs.set(unit >> 8);
-        lows.set(unit & 0xFF);
-        latin += unit > 0 && unit <= 0xFF ? 1 : 0;
-        zeros += unit == 0 ? 1 : 0;
-        sevenBit = sevenBit && (unit & 0x8080) == 0;
+        const unsigned even = b[at];
+        const unsigned odd = b[at + 1];
+        evens[even] = true;
+        odds[odd] = true;
+        latinLittle += (odd == 0) & (even != 0);
+        latinBig += (even == 0) & (odd != 0);
+        zeros += (even | odd) == 0;
+        any |= even | odd;
     }
-    if (latin == 0 || zeros * 2 >= units || highs.count() >= lows.count())
-        return false;
-    // Seven-bit bytes are mostly ASCII text with stray zero bytes, unless the high bytes
-    // stay in very few blocks (ASCII with one alphabet such as Cyrillic).
-    if (sevenBit && highs.count() > 4)
-        return false;
-    return Utf16IsText(bytes.constData(), bytes.size(), bigEndian, true);
+    if (zeros * 2 >= units)
+        return 0;
+    const int evenCount = int(std::count(std::begin(evens), std::end(evens), true));
+    const int oddCount = int(std::count(std::begin(odds), std::end(odds), true));
+    const bool sevenBit = any < 0x80;
+    const auto looks = [&](int latin, int highs, int lows, bool bigEndian) {
+        if (latin == 0 || highs >= lows)
+            return false;
+        // Seven-bit bytes are mostly ASCII text with stray zero bytes, unless the high bytes
+        // stay in very few blocks (ASCII with one alphabet such as Cyrillic).
+        if (sevenBit && highs > 4)
+            return false;
+        return Utf16IsText(bytes.constData(), bytes.size(), bigEndian, true);
+    };
+    if (looks(latinLittle, oddCount, evenCount, false))
+        return 1014;
+    if (looks(latinBig, evenCount, oddCount, true))
+        return 1013;
+    return 0;
 }
 
 bool IsWesternGuess(const QByteArray &name)
@@ -296,11 +314,7 @@ int UnmarkedUnicodeMib(const QByteArray &bytes)
         return 1019;
     if (LooksUtf32(bytes, true))
         return 1018;
-    if (LooksUtf16(bytes, false))
-        return 1014;
-    if (LooksUtf16(bytes, true))
-        return 1013;
-    return 0;
+    return LooksUtf16Mib(bytes);
 }
 
 bool IsIso2022Jp(const QByteArray &bytes)
