@@ -93,7 +93,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         }
         SSlot &operator[](size_t index) { return slots[index]; }
     } ring(window);
-    // The producer waits for half the ring to be free, so that it is woken seldom.
+    // The producer fills the ring, and once it is full waits for half of it to be free, so
+    // that it is woken seldom.
     const size_t roomNeeded = window / 2;
     // The counters move without the guard; the producer and consume sleep under it, and
     // whoever changes what they wait for wakes them under the guard, so that no wake-up falls
@@ -169,7 +170,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         std::vector<Item> taken;
         Item item;
         for (bool more = true; more;) {
-            if (produced.load() + roomNeeded > consumed.load() + window) {
+            if (produced.load() + kTakeAtOnce > consumed.load() + window) {
                 std::unique_lock<std::mutex> lock(guard);
                 producerWaits = true;
                 room.wait(lock, [&] { return quit || produced.load() + roomNeeded <= consumed.load() + window; });
