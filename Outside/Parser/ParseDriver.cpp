@@ -2108,6 +2108,17 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     }
     entry.alone = m_bFixedEntries && entry.entries == 0;
     entry.runs = entry.hasRun ? &entry.run : nullptr;
+    entry.direct = nullptr;
+    if (entry.alone && lang && lang->m_bDirect) {
+        // The direct lexing passes through states where templates may not open (the
+        // strings): no other language may start there either.
+        bool alone = true;
+        for (CStatesSystemBase *system : m_aEmbedded) {
+            if (system != state->GetStatesSystem() && system->GetEmbeddedState(state, 1))
+                alone = false;
+        }
+        entry.direct = alone ? lang->Lang() : nullptr;
+    }
     m_pFlagEntry = &entry;
     return entry;
 }
@@ -2160,6 +2171,35 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     }
     m_pProcessing = current;
     return current->Process(token);
+}
+
+void CParseDriver::LexDirect(const SFlagEntry &seen)
+{
+    SDirectRegion regions[kDirectRoom];
+    SDirectLex lex;
+    const std::wstring_view line = m_tokenizer.LineText();
+    lex.text = line.data();
+    lex.size = line.size();
+    lex.pos = m_tokenizer.Position();
+    lex.regions = regions;
+    lex.room = kDirectRoom;
+    const size_t from = lex.pos;
+    seen.direct->LexDirect(lex);
+    if (lex.pos == from)
+        return;
+    m_nTouched |= seen.system;
+    std::vector<SKeptRegion> &collect = *m_pCollect;
+    for (size_t i = 0; i < lex.count; ++i) {
+        const SDirectRegion &region = regions[i];
+        const uint32_t style = StyleNumber(region.kind, 0);
+        if (region.length <= UINT16_MAX && style < kWide)
+            collect.push_back(
+                SKeptRegion::Make(region.x, uint16_t(region.length), uint16_t(style)));
+        else
+            collect.push_back(KeepAt(
+                CTextPoint(int(region.x), 0), CTextPoint(int(region.x + region.length), 0), style));
+    }
+    m_tokenizer.GoTo(lex.pos);
 }
 
 void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdit *edit)
@@ -2253,6 +2293,10 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 if (seen->state != current)
                     seen = &EntryOf(current);
             }
+            // The common tokens of a state its language reads itself, but where the
+            // lexing keeps points within the line or may come back in step there.
+            if (seen && seen->direct && !points && !meeting && m_tokenizer.CanStop())
+                LexDirect(*seen);
             const CToken *token
                 = seen ? m_tokenizer.Next(seen->runs, seen->marks) : m_tokenizer.Next();
             if (!token)

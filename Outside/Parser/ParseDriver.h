@@ -591,6 +591,12 @@ private:
     // Whether SaveOther would give saved.
     bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
+    struct SFlagEntry;
+    // Lets the language of the state read on in it without tokens, its regions
+    // collected as the tokens' would be.
+    void LexDirect(const SFlagEntry &seen);
+    // The regions of one direct lexing, on the stack.
+    static constexpr size_t kDirectRoom = 128;
     // A point within a long line where the lexing can go on: after a token, with what
     // the languages keep within the line.
     struct SInLinePoint
@@ -1100,6 +1106,8 @@ private:
         SRunStops run;
         // &run when hasRun, else null: what the tokenizer is handed.
         const SRunStops *runs = nullptr;
+        // The state's language reads on in it without tokens (LexDirect).
+        CLangSystem *direct = nullptr;
     };
     SFlagEntry &EntryOf(CState *state)
     {

@@ -146,6 +146,9 @@ public:
     std::wstring TextAfter(const CToken &token, int count) const;
     // The text of the line being read.
     std::wstring_view LineText() const { return m_text; }
+    // The length of the token Next cuts at pos of text (a unit that is no blank) with
+    // run and marks: no line end joined, no recognizer asked.
+    static size_t CutLength(std::wstring_view text, size_t pos, const SRunStops *run, bool marks);
     // Whether a carriage return stands in the blanks before the token: a line break to
     // a language that takes one alone as such.
     bool ReturnBefore(const CToken &token) const;

@@ -47,8 +47,11 @@ public:
                    ? T(IStatesRegistry::Heredoc)
                    : T(IStatesRegistry::StringText);
     }
+    // Names, variables, numbers, operators and one-line strings without expressions in
+    // code, read straight from the line.
+    void LexDirect(SDirectLex &lex) override;
     // Keywords are caseless; ASCII words are looked up without a conversion.
-    bool IsPhpKeyword(const std::wstring &word) const;
+    bool IsPhpKeyword(std::wstring_view word) const;
 
     CState *openTag = nullptr;
     CState *code = nullptr;
