@@ -53,12 +53,19 @@ struct SDirectRegion
 // it not yet read) and the room for the regions it closes.
 struct SDirectLex
 {
+    // The state the lexing is in, one marked m_bDirect, and the line's number.
+    CState *state = nullptr;
+    int line = 0;
     const wchar_t *text = nullptr;
     size_t size = 0;
     size_t pos = 0;
     SDirectRegion *regions = nullptr;
     size_t count = 0;
     size_t room = 0;
+    // The line has a break, which the state sees as a token after the text; whether
+    // the lexing took it (the line is read then).
+    bool lineEnd = false;
+    bool endTaken = false;
 };
 
 // GetEmbeddedState of a built-in language depends on the host state (and the flag it
@@ -122,10 +129,10 @@ public:
     }
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
-    // Reads on from lex.pos in the state marked m_bDirect, the one the lexing is in,
-    // without tokens: the regions its tokens would close go to lex.regions, and lex.pos
-    // moves past them. It stops before anything it leaves to the tokens (the lexing
-    // goes on there in the same state), at the line end and when the room is short.
+    // Reads on from lex.pos in lex.state without tokens: the regions its tokens would close go to
+    // lex.regions, and lex.pos moves past them. It stops before anything it leaves to the tokens
+    // (the lexing goes on there in the same state), at the line end (or takes the line break) and
+    // when the room is short.
     // Only where no other language may start within what it reads.
     virtual void LexDirect(SDirectLex &lex) { (void)lex; }
 

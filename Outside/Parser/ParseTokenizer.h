@@ -142,6 +142,14 @@ public:
     size_t Reach() const { return std::max(m_nReach, m_nPos); }
     // Drops the rest of the line but its end.
     void SkipLine();
+    // The line has a break to hand as its last token.
+    bool HasLineEnd() const { return m_pLineEnd && !m_pLineEnd->empty(); }
+    // The line is read, its break taken as well.
+    void EndLine()
+    {
+        m_nPos = m_text.size();
+        m_bEndGiven = true;
+    }
     // The text right after the token, at most count units, on the same line.
     std::wstring TextAfter(const CToken &token, int count) const;
     // The text of the line being read.

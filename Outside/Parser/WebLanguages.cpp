@@ -997,7 +997,8 @@ CPhpStatesSystem::CPhpStatesSystem()
     }));
 
     SetStartState(code);
-    static_cast<CLangState *>(code)->m_bDirect = true;
+    for (CState *direct : {code, blockComment, docComment})
+        static_cast<CLangState *>(direct)->m_bDirect = true;
     MarkNoTemplates({lineComment, blockComment, docComment, sqString, dqString, btString, escape,
                      heredocHead, heredocLineStart, heredocBody, interp, prefixed, interpLineComment,
                      interpBlockComment, heredocLabelRest, haltHead, halted, rest});
@@ -1068,6 +1069,35 @@ inline bool IsAsciiNameChar(wchar_t c)
     return static_cast<unsigned>(c) < 0x80 && PhpScan::IsLabelChar(c);
 }
 
+// The length of the token the line tokenizer cuts at pos (no blank) for a state
+// without runs; most punctuation is one character, asked of the tokenizer otherwise.
+inline size_t PieceLength(std::wstring_view line, size_t pos)
+{
+    switch (line[pos]) {
+    case L'(':
+    case L')':
+    case L';':
+    case L',':
+    case L'[':
+    case L']':
+    case L'{':
+    case L'}':
+    case L'=':
+    case L'.':
+    case L':':
+    case L'!':
+    case L'&':
+    case L'|':
+    case L'>':
+    case L'+':
+    case L'%':
+    case L'@':
+        return 1;
+    default:
+        return CParseTokenizer::CutLength(line, pos, nullptr, true);
+    }
+}
+
 // Where the region of a token of php that the line tokenizer gives in pieces ends:
 // its first piece of first units at x, then the pieces that touch it as the rest
 // state takes them (the last one whole), until total units are covered or a blank
@@ -1079,7 +1109,7 @@ size_t SpanEnd(std::wstring_view line, size_t x, size_t first, size_t total)
         return end;
     size_t left = total - first;
     while (end < line.size() && !PhpScan::IsBlank(line[end])) {
-        const size_t length = CParseTokenizer::CutLength(line, end, nullptr, true);
+        const size_t length = PieceLength(line, end);
         end += length;
         if (length >= left)
             return end;
@@ -1137,6 +1167,30 @@ bool PlainString(std::wstring_view line,
 
 void CPhpStatesSystem::LexDirect(SDirectLex &lex)
 {
+    if (lex.state == code)
+        LexCode(lex);
+    else
+        LexComment(lex);
+}
+
+void CPhpStatesSystem::LexComment(SDirectLex &lex)
+{
+    // A line of a comment that goes on in the next one: every token of it grows the
+    // comment's region, up to the line break.
+    ISynRegion *kind = I(lex.state == docComment ? R::DocComment : R::BlockComment);
+    CRegionMaker *maker = GetRegionMaker();
+    if (!lex.lineEnd || m_pPending != kind || !maker || !maker->GetRegion())
+        return;
+    const std::wstring_view line(lex.text, lex.size);
+    if (line.find(L"*/", lex.pos) != std::wstring_view::npos)
+        return;
+    maker->ExtendRegion(CTextPoint(0, lex.line + 1));
+    lex.pos = lex.size;
+    lex.endTaken = true;
+}
+
+void CPhpStatesSystem::LexCode(SDirectLex &lex)
+{
     // Code as a line start or a closed token leaves it: nothing open, no string, no
     // token still due.
     if (m_pPending || !m_aNest.empty() || m_nRest > 0 || m_nHalt > 0)
@@ -1161,8 +1215,15 @@ void CPhpStatesSystem::LexDirect(SDirectLex &lex)
         size_t at = end;
         while (at < size && IsSpace(text[at]))
             ++at;
-        if (at >= size)
+        if (at >= size) {
+            if (lex.lineEnd) {
+                // Declarations are read within a line; a line end is no token.
+                m_eExpect = Expect::None;
+                lex.endTaken = true;
+                end = size;
+            }
             break;
+        }
         const wchar_t c = text[at];
         if (static_cast<unsigned>(c) >= 0x80)
             break;
@@ -1221,7 +1282,29 @@ void CPhpStatesSystem::LexDirect(SDirectLex &lex)
             end = close + 1;
             continue;
         }
-        const size_t first = CParseTokenizer::CutLength(line, at, codeRuns, true);
+        // The code state takes runs of "*" and "-" whole.
+        const size_t first = c == L'*' || c == L'-' || PhpScan::IsDigit(c)
+                                 ? CParseTokenizer::CutLength(line, at, codeRuns, true)
+                                 : PieceLength(line, at);
+        if (((c == L'/' && first == 2 && text[at + 1] == L'/')
+             || (c == L'#' && (at + 1 == size || text[at + 1] != L'[')))
+            && lex.lineEnd) {
+            // A line comment to the line end, where no "?>" ends PHP first: the comment's
+            // tokens up to the last that is no blank, its line end.
+            const std::wstring_view rest = line.substr(at);
+            if (rest.find(L"?>") != std::wstring_view::npos
+                || rest.find(L'\r') != std::wstring_view::npos)
+                break;
+            size_t to = size;
+            while (PhpScan::IsBlank(text[to - 1]))
+                --to;
+            m_pLineCommentKind = I(c == L'#' ? R::HashComment : R::LineComment);
+            put(at, to - at, m_pLineCommentKind);
+            m_eExpect = Expect::None;
+            lex.endTaken = true;
+            end = size;
+            break;
+        }
         if (PhpScan::IsDigit(c) || (c == L'.' && at + 1 < size && PhpScan::IsDigit(text[at + 1]))) {
             if (at + first < size && static_cast<unsigned>(text[at + first]) >= 0x80)
                 break;

@@ -47,9 +47,12 @@ public:
                    ? T(IStatesRegistry::Heredoc)
                    : T(IStatesRegistry::StringText);
     }
-    // Names, variables, numbers, operators and one-line strings without expressions in
-    // code, read straight from the line.
+    // Names, variables, numbers, operators, line comments and one-line strings without
+    // expressions in code, and the lines of a comment that go on in the next one, read
+    // straight from the line.
     void LexDirect(SDirectLex &lex) override;
+    void LexCode(SDirectLex &lex);
+    void LexComment(SDirectLex &lex);
     // Keywords are caseless; ASCII words are looked up without a conversion.
     bool IsPhpKeyword(std::wstring_view word) const;
 
