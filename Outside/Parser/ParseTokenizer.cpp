@@ -272,6 +272,19 @@ CParseTokenizer::CutLength(std::wstring_view text, size_t pos, const SRunStops *
     return end - pos;
 }
 
+size_t CParseTokenizer::StopAt(const wchar_t *text, size_t pos, size_t size, const SRunStops &stops)
+{
+    return RunEnd(text, pos, size, stops);
+}
+
+size_t CParseTokenizer::SkipSpaces(const wchar_t *text, size_t pos, size_t size)
+{
+    pos += SkipIndent(text + pos, size - pos);
+    while (pos < size && (text[pos] == L' ' || text[pos] == L'\t'))
+        ++pos;
+    return pos;
+}
+
 void CParseTokenizer::SetLine(const std::wstring *text, int line, const std::wstring &lineEnd)
 {
     if (text)

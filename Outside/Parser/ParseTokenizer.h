@@ -157,6 +157,10 @@ public:
     // The length of the token Next cuts at pos of text (a unit that is no blank) with
     // run and marks: no line end joined, no recognizer asked.
     static size_t CutLength(std::wstring_view text, size_t pos, const SRunStops *run, bool marks);
+    // The first of the stops in text from pos on, or size; and the first unit from pos
+    // on that is no space or tab, or size.
+    static size_t StopAt(const wchar_t *text, size_t pos, size_t size, const SRunStops &stops);
+    static size_t SkipSpaces(const wchar_t *text, size_t pos, size_t size);
     // Whether a carriage return stands in the blanks before the token: a line break to
     // a language that takes one alone as such.
     bool ReturnBefore(const CToken &token) const;

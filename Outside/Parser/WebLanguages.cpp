@@ -1130,37 +1130,39 @@ bool PlainString(std::wstring_view line,
                  size_t &to,
                  bool &escaped)
 {
+    static const SRunStops kSingle(L"'\\\r"), kDouble(L"\"\\\r${");
     const wchar_t quote = line[x];
+    const wchar_t *const text = line.data();
     const size_t size = line.size();
-    from = to = 0;
     escaped = false;
-    for (size_t p = x + 1; p < size;) {
-        const wchar_t c = line[p];
+    for (size_t p = x + 1;;) {
+        p = CParseTokenizer::StopAt(text, p, size, doubled ? kDouble : kSingle);
+        if (p == size)
+            return false;
+        const wchar_t c = text[p];
         if (c == quote) {
             close = p;
-            return true;
+            break;
         }
-        if (c == L'\r' || (doubled && (c == L'$' || c == L'{')))
+        if (c != L'\\')
             return false;
-        if (PhpScan::IsBlank(c)) {
-            ++p;
-            continue;
-        }
-        if (to == 0)
-            from = p;
+        // The token right after the backslash is the string's, whatever it is; after
+        // a blank the string goes on as before.
+        escaped = true;
         ++p;
-        if (c == L'\\') {
-            // The token right after the backslash is the string's, whatever it is;
-            // after a blank the string goes on as before.
-            escaped = true;
-            if (p == size || line[p] == L'\r')
-                return false;
-            if (!PhpScan::IsBlank(line[p]))
-                p += CParseTokenizer::CutLength(line, p, nullptr, true);
-        }
-        to = p;
+        if (p == size || text[p] == L'\r')
+            return false;
+        if (!PhpScan::IsBlank(text[p]))
+            p += CParseTokenizer::CutLength(line, p, nullptr, true);
     }
-    return false;
+    // The string's tokens hold no blank at either end.
+    from = x + 1;
+    while (from < close && PhpScan::IsBlank(text[from]))
+        ++from;
+    to = close;
+    while (to > from && PhpScan::IsBlank(text[to - 1]))
+        --to;
+    return true;
 }
 
 } // namespace
@@ -1213,6 +1215,9 @@ void CPhpStatesSystem::LexCode(SDirectLex &lex)
     size_t end = lex.pos;
     while (last - out >= 3) {
         size_t at = end;
+        // Mostly one space, or the indentation.
+        if (at < size && IsSpace(text[at]) && ++at < size && IsSpace(text[at]))
+            at = CParseTokenizer::SkipSpaces(text, at, size);
         while (at < size && IsSpace(text[at]))
             ++at;
         if (at >= size) {
