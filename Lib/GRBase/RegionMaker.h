@@ -26,6 +26,12 @@ public:
     // Inline: the lexing appends every token.
     void AppendToken(const CToken &token) { Append(m_region, token); }
     void AppendTempToken(const CToken &token) { Append(m_temp, token); }
+    // The open current region grows to end, as by a token that ends there.
+    void ExtendRegion(const CTextPoint &end)
+    {
+        m_region.region.m_ptEnd = end;
+        m_ptLastEnd = end;
+    }
     // Hands over the current region as kind and the temporary one as tempKind; a null
     // kind leaves its region open for later tokens.
     void CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context)

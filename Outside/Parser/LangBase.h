@@ -40,6 +40,34 @@ struct SLangSnapshot
     bool operator!=(const SLangSnapshot &o) const { return !(*this == o); }
 };
 
+// A region closed by a language's direct lexing: on the line being read, from column x.
+struct SDirectRegion
+{
+    uint32_t x;
+    uint32_t length;
+    ISynRegion *kind;
+};
+
+// A stretch of a line handed to a language's direct lexing (LexDirect): the line's
+// text, where the lexing goes on (right after the last token read, the blanks after
+// it not yet read) and the room for the regions it closes.
+struct SDirectLex
+{
+    // The state the lexing is in, one marked m_bDirect, and the line's number.
+    CState *state = nullptr;
+    int line = 0;
+    const wchar_t *text = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+    SDirectRegion *regions = nullptr;
+    size_t count = 0;
+    size_t room = 0;
+    // The line has a break, which the state sees as a token after the text; whether
+    // the lexing took it (the line is read then).
+    bool lineEnd = false;
+    bool endTaken = false;
+};
+
 // GetEmbeddedState of a built-in language depends on the host state (and the flag it
 // carries) alone: the driver keeps the answers per state.
 class CLangSystem : public CStatesSystemBase
@@ -101,6 +129,12 @@ public:
     }
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
+    // Reads on from lex.pos in lex.state without tokens: the regions its tokens would close go to
+    // lex.regions, and lex.pos moves past them. It stops before anything it leaves to the tokens
+    // (the lexing goes on there in the same state), at the line end (or takes the line break) and
+    // when the room is short.
+    // Only where no other language may start within what it reads.
+    virtual void LexDirect(SDirectLex &lex) { (void)lex; }
 
     // Adds the token to the growing region; a region of another kind closes first.
     void Put(const CToken &token, ISynRegion *kind)
@@ -238,6 +272,10 @@ public:
     // mean something to it. The driver lets the tokenizer hand the text between them
     // as one token.
     const SRunStops *m_pRunStops = nullptr;
+    // The language reads this state's common tokens itself (LexDirect).
+    bool m_bDirect = false;
+
+    CLangSystem *Lang() const { return m_pLang; }
 
 protected:
     CLangSystem *m_pLang;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <type_traits>
 
@@ -2108,6 +2109,17 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     }
     entry.alone = m_bFixedEntries && entry.entries == 0;
     entry.runs = entry.hasRun ? &entry.run : nullptr;
+    entry.direct = nullptr;
+    if (entry.alone && lang && lang->m_bDirect) {
+        // The direct lexing passes through states where templates may not open (the
+        // strings): no other language may start there either.
+        bool alone = true;
+        for (CStatesSystemBase *system : m_aEmbedded) {
+            if (system != state->GetStatesSystem() && system->GetEmbeddedState(state, 1))
+                alone = false;
+        }
+        entry.direct = alone ? lang->Lang() : nullptr;
+    }
     m_pFlagEntry = &entry;
     return entry;
 }
@@ -2160,6 +2172,43 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     }
     m_pProcessing = current;
     return current->Process(token);
+}
+
+void CParseDriver::LexDirect(const SFlagEntry &seen)
+{
+    SDirectRegion regions[kDirectRoom];
+    SDirectLex lex;
+    lex.state = const_cast<CState *>(seen.state);
+    lex.line = m_nCollectLine;
+    const std::wstring_view line = m_tokenizer.LineText();
+    lex.text = line.data();
+    lex.size = line.size();
+    lex.pos = m_tokenizer.Position();
+    lex.regions = regions;
+    lex.room = kDirectRoom;
+    lex.lineEnd = m_tokenizer.HasLineEnd();
+    const size_t from = lex.pos;
+    seen.direct->LexDirect(lex);
+    if (lex.pos == from && !lex.endTaken)
+        return;
+    m_nTouched |= seen.system;
+    std::vector<SKeptRegion> &collect = *m_pCollect;
+    size_t at = collect.size();
+    collect.resize(at + lex.count);
+    SKeptRegion *kept = collect.data() + at;
+    for (size_t i = 0; i < lex.count; ++i) {
+        const SDirectRegion &region = regions[i];
+        const uint32_t style = StyleNumber(region.kind, 0);
+        if (region.length <= UINT16_MAX && style < kWide)
+            kept[i] = SKeptRegion::Make(region.x, uint16_t(region.length), uint16_t(style));
+        else
+            kept[i] = KeepAt(
+                CTextPoint(int(region.x), 0), CTextPoint(int(region.x + region.length), 0), style);
+    }
+    if (lex.endTaken)
+        m_tokenizer.EndLine();
+    else
+        m_tokenizer.GoTo(lex.pos);
 }
 
 void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdit *edit)
@@ -2253,6 +2302,11 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 if (seen->state != current)
                     seen = &EntryOf(current);
             }
+            // The common tokens of a state its language reads itself, but where the
+            // lexing keeps points within the line or may come back in step there.
+            if (seen && seen->direct && m_bDirectLexing && !points && !meeting
+                && m_tokenizer.CanStop())
+                LexDirect(*seen);
             const CToken *token
                 = seen ? m_tokenizer.Next(seen->runs, seen->marks) : m_tokenizer.Next();
             if (!token)
@@ -2815,6 +2869,67 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
 std::vector<SRegion> CParseDriver::GetRegions() const
 {
     return RegionsOfLines(0, int(m_aLines.size()) - 1);
+}
+
+namespace {
+
+void Describe(std::wostringstream &out, const CTextPoint &point)
+{
+    out << L'(' << point.x << L',' << point.y << L')';
+}
+
+} // namespace
+
+std::wstring CParseDriver::DescribeLexing() const
+{
+    std::wostringstream out;
+    auto describe = [&out](const SCheckpoint &checkpoint) {
+        out << static_cast<const void *>(checkpoint.state) << L' ' << checkpoint.context;
+        if (checkpoint.hasRegion) {
+            out << L" region ";
+            Describe(out, checkpoint.region.start);
+            Describe(out, checkpoint.region.end);
+        }
+        if (checkpoint.hasTempRegion) {
+            out << L" temp ";
+            Describe(out, checkpoint.tempRegion.start);
+            Describe(out, checkpoint.tempRegion.end);
+        }
+        if (checkpoint.languages) {
+            for (const SLangSnapshot &snapshot : checkpoint.languages->snapshots) {
+                out << L" [" << static_cast<const void *>(snapshot.pending) << L' '
+                    << static_cast<const void *>(snapshot.returnState) << L' ' << snapshot.extra;
+                if (snapshot.line) {
+                    out << L" line";
+                    for (std::intptr_t value : snapshot.line->values)
+                        out << L' ' << value;
+                    out << L' ' << snapshot.line->text;
+                }
+                out << L']';
+            }
+        }
+    };
+    for (size_t k = 0; k < m_aLines.size(); ++k) {
+        const SLine &line = *m_aLines[k];
+        if (line.checkpoint != kNoCheckpoint) {
+            out << k << L": ";
+            describe(m_aCheckpoints[line.checkpoint]);
+            out << L'\n';
+        }
+        const auto points = m_inLinePoints.find(&line);
+        if (points == m_inLinePoints.end())
+            continue;
+        for (const SInLinePoint &point : points->second) {
+            out << k << L" at " << point.x << L' ' << point.regions << L' ' << point.reach << L": ";
+            describe(point.state);
+            out << L" local";
+            for (wchar_t c : point.local)
+                out << L' ' << unsigned(c);
+            out << L'\n';
+        }
+    }
+    out << L"end " << static_cast<const void *>(m_pEndState) << L'\n';
+    return out.str();
 }
 
 std::vector<SRegion> CParseDriver::GetLineRegions(int line) const

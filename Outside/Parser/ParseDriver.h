@@ -182,6 +182,13 @@ public:
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
     std::vector<SRegion> GetLineRegions(int line) const;
+    // Whether languages may read the common tokens of a state themselves (the default),
+    // or every token goes through the tokenizer and the states: the same regions and
+    // states either way.
+    void SetDirectLexing(bool direct) { m_bDirectLexing = direct; }
+    // What the lexing kept at the line starts and within long lines, and the state it
+    // ended in, as text: two lexings of one text by this driver compare equal.
+    std::wstring DescribeLexing() const;
     // Regions in document order (by start; those starting together in the order they
     // closed) whose kind the filter takes; it is asked once a kind and context. Empty
     // regions are left out when dropEmpty.
@@ -398,13 +405,18 @@ private:
     {
         // Inline: asked for every region, mostly answered from its slot (the kinds of
         // neighbouring regions differ).
-        SKindSlot &slot
-            = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
-                           >> 56];
+        const size_t at = (uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 56;
+        SKindSlot &slot = m_aKindSlots[at];
         if (slot.kind == kind && slot.context == context && slot.number)
             return slot.number;
         if (!kind && !context)
             return 0;
+        // Two kinds of one slot take turns in the slot and its neighbour: the regions of
+        // a text go back and forth between a few kinds.
+        SKindSlot &other = m_aKindSlots[at ^ 1];
+        if (other.kind == kind && other.context == context && other.number)
+            return other.number;
+        other = slot;
         slot.kind = kind;
         slot.context = context;
         slot.number = NewStyleNumber(kind, context);
@@ -591,6 +603,12 @@ private:
     // Whether SaveOther would give saved.
     bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
+    struct SFlagEntry;
+    // Lets the language of the state read on in it without tokens, its regions
+    // collected as the tokens' would be.
+    void LexDirect(const SFlagEntry &seen);
+    // The regions of one direct lexing, on the stack.
+    static constexpr size_t kDirectRoom = 128;
     // A point within a long line where the lexing can go on: after a token, with what
     // the languages keep within the line.
     struct SInLinePoint
@@ -1050,6 +1068,7 @@ private:
     std::vector<SKeptRegion> m_aFinal;
     // The state the lexing is in at the end of the text (null when none is known).
     CState *m_pEndState = nullptr;
+    bool m_bDirectLexing = true;
     SCheckpoint m_scratch;
     const SLangSet *m_pLastSnapshots = nullptr;
     // The one before.
@@ -1100,6 +1119,8 @@ private:
         SRunStops run;
         // &run when hasRun, else null: what the tokenizer is handed.
         const SRunStops *runs = nullptr;
+        // The state's language reads on in it without tokens (LexDirect).
+        CLangSystem *direct = nullptr;
     };
     SFlagEntry &EntryOf(CState *state)
     {

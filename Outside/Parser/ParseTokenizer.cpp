@@ -228,7 +228,62 @@ size_t MarkLength(std::wstring_view text, size_t pos)
     }
 }
 
+// Where the token that starts at pos (no blank) ends, and its type; a stretch of text
+// is cut at its stop or the line end, the blanks before it left to TrimRun.
+inline size_t
+CutEnd(std::wstring_view line, size_t pos, const SRunStops *run, bool marks, int &type)
+{
+    const wchar_t *const text = line.data();
+    const size_t size = line.size();
+    const wchar_t first = text[pos];
+    if (run && !run->Has(first)) {
+        type = TextRun;
+        return RunEnd(text, pos + 1, size, *run);
+    }
+    if (IsWordChar(first)) {
+        type = IsDigit(first) ? Number : Word;
+        return WordEnd(text, pos + 1, size);
+    }
+    type = Delimiter;
+    if (!marks)
+        return pos + 1;
+    if (first == L'<' && IsPhpOpenTag(line, pos))
+        return pos + 5;
+    return pos + MarkLength(line, pos);
+}
+
+// Blanks before a stop are no part of the stretch that ends at end.
+inline size_t TrimRun(const wchar_t *text, size_t end)
+{
+    while (IsBlank(text[end - 1]))
+        --end;
+    return end;
+}
+
 } // namespace
+
+size_t
+CParseTokenizer::CutLength(std::wstring_view text, size_t pos, const SRunStops *run, bool marks)
+{
+    int type = Delimiter;
+    size_t end = CutEnd(text, pos, run, marks, type);
+    if (type == TextRun)
+        end = TrimRun(text.data(), end);
+    return end - pos;
+}
+
+size_t CParseTokenizer::StopAt(const wchar_t *text, size_t pos, size_t size, const SRunStops &stops)
+{
+    return RunEnd(text, pos, size, stops);
+}
+
+size_t CParseTokenizer::SkipSpaces(const wchar_t *text, size_t pos, size_t size)
+{
+    pos += SkipIndent(text + pos, size - pos);
+    while (pos < size && (text[pos] == L' ' || text[pos] == L'\t'))
+        ++pos;
+    return pos;
+}
 
 void CParseTokenizer::SetLine(const std::wstring *text, int line, const std::wstring &lineEnd)
 {
@@ -394,31 +449,17 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
         // Recognizers see every token's start: no stretches of text then.
         run = nullptr;
     }
-    const wchar_t first = text[pos];
-    size_t end = pos + 1;
     int type = Delimiter;
+    size_t end = CutEnd(m_text, pos, run, marks, type);
     bool toNextLine = false;
-    if (run && !run->Has(first)) {
-        type = TextRun;
-        end = RunEnd(text, end, size, *run);
+    if (type == TextRun) {
         if (end == size && run->lineEnd && m_bFeed) {
             // One token less for the line: the rest of it with its line end.
             toNextLine = true;
             m_bEndGiven = true;
         } else {
-            // Blanks before a stop are no part of the stretch.
-            while (IsBlank(text[end - 1]))
-                --end;
+            end = TrimRun(text, end);
         }
-    } else if (IsWordChar(first)) {
-        type = IsDigit(first) ? Number : Word;
-        end = WordEnd(text, end, size);
-    } else if (!marks) {
-        // A single delimiter.
-    } else if (first == L'<' && IsPhpOpenTag(m_text, pos)) {
-        end = pos + 5;
-    } else {
-        end = pos + MarkLength(m_text, pos);
     }
     m_nPos = end;
     CParseToken *token;

@@ -142,10 +142,25 @@ public:
     size_t Reach() const { return std::max(m_nReach, m_nPos); }
     // Drops the rest of the line but its end.
     void SkipLine();
+    // The line has a break to hand as its last token.
+    bool HasLineEnd() const { return m_pLineEnd && !m_pLineEnd->empty(); }
+    // The line is read, its break taken as well.
+    void EndLine()
+    {
+        m_nPos = m_text.size();
+        m_bEndGiven = true;
+    }
     // The text right after the token, at most count units, on the same line.
     std::wstring TextAfter(const CToken &token, int count) const;
     // The text of the line being read.
     std::wstring_view LineText() const { return m_text; }
+    // The length of the token Next cuts at pos of text (a unit that is no blank) with
+    // run and marks: no line end joined, no recognizer asked.
+    static size_t CutLength(std::wstring_view text, size_t pos, const SRunStops *run, bool marks);
+    // The first of the stops in text from pos on, or size; and the first unit from pos
+    // on that is no space or tab, or size.
+    static size_t StopAt(const wchar_t *text, size_t pos, size_t size, const SRunStops &stops);
+    static size_t SkipSpaces(const wchar_t *text, size_t pos, size_t size);
     // Whether a carriage return stands in the blanks before the token: a line break to
     // a language that takes one alone as such.
     bool ReturnBefore(const CToken &token) const;

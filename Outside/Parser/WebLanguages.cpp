@@ -353,11 +353,11 @@ ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, st
     return php.T(R::Word);
 }
 
-// A name (with its namespace parts) at the token: its kind by what stands before and
-// after it.
+// The kind of a name (with its namespace parts) of length units at x, by what stands
+// before and after it; what it makes of the next name is left in m_eExpect.
 // word: the name is the tokenizer's word (no namespace separator in it).
-CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length,
-                 bool word)
+ISynRegion *
+NameKind(CPhpStatesSystem &php, std::wstring_view line, size_t x, size_t length, bool word)
 {
     const std::wstring_view name = line.substr(x, length);
     const Expect expect = php.m_eExpect;
@@ -365,14 +365,8 @@ CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view l
     size_t afterAt = 0;
     const wchar_t after = PhpScan::NextChar(line, x + length, &afterAt);
     const bool simple = word || name.find(L'\\') == std::wstring_view::npos;
-    // Most names are the tokenizer's word as it stands: asked as they are.
-    const bool asToken = simple && token.m_sText.size() == length;
     SLowerWord lowerWord;
-    auto isKeyword = [&]() {
-        if (asToken)
-            return php.IsPhpKeyword(token.m_sText);
-        return simple && php.IsPhpKeyword(std::wstring(name));
-    };
+    auto isKeyword = [&]() { return simple && php.IsPhpKeyword(name); };
     ISynRegion *kind = php.T(R::Word);
     if (expect == Expect::Member) {
         kind = after == L'(' ? php.T(R::CalledFunctionName) : php.T(R::Word);
@@ -414,19 +408,43 @@ CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view l
         }
         php.m_eExpect = next;
     }
-    return php.Spanning(token, kind, length, php.code, true);
+    return kind;
 }
 
-// Punctuation in code: php's operator tokens, casts, brackets, "&" of a by-reference
+// A name at the token: one region of the name's length.
+CState *CodeName(CPhpStatesSystem &php,
+                 const CToken &token,
+                 std::wstring_view line,
+                 size_t x,
+                 size_t length,
+                 bool word)
+{
+    return php.Spanning(token, NameKind(php, line, x, length, word), length, php.code, true);
+}
+
+// The length of php's operator token or cast at x; op tells which operator.
+size_t OperatorLength(std::wstring_view line, size_t x, PhpScan::EOp &op, bool &cast)
+{
+    op = PhpScan::EOp::Plain;
+    const size_t castLength = line[x] == L'(' ? PhpScan::CastLength(line, x) : 0;
+    cast = castLength > 0;
+    return cast ? castLength : PhpScan::OperatorLength(line, x, op);
+}
+
+// The kind of the operator of length units at x (OperatorLength), and what it makes
+// of the next name: punctuation in code, casts, brackets, "&" of a by-reference
 // function.
-CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x)
+ISynRegion *OperatorKind(CPhpStatesSystem &php,
+                         std::wstring_view line,
+                         size_t x,
+                         size_t length,
+                         PhpScan::EOp op,
+                         bool cast)
 {
     const Expect expect = php.m_eExpect;
     php.m_eExpect = Expect::None;
-    if (size_t cast = line[x] == L'(' ? PhpScan::CastLength(line, x) : 0)
-        return php.Spanning(token, php.T(R::Plain), cast, php.code, true);
-    PhpScan::EOp op = PhpScan::EOp::Plain;
-    const size_t length = PhpScan::OperatorLength(line, x, op);
+    if (cast)
+        return php.T(R::Plain);
     ISynRegion *kind = php.T(R::Plain);
     switch (op) {
     case PhpScan::EOp::Assign:
@@ -473,7 +491,16 @@ CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_vi
         }
         break;
     }
-    return php.Spanning(token, kind, length, php.code, true);
+    return kind;
+}
+
+CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x)
+{
+    PhpScan::EOp op;
+    bool cast;
+    const size_t length = OperatorLength(line, x, op, cast);
+    return php.Spanning(
+        token, OperatorKind(php, line, x, length, op, cast), length, php.code, true);
 }
 
 // A token of PHP code that is no tag end, comment, string or variable.
@@ -970,6 +997,8 @@ CPhpStatesSystem::CPhpStatesSystem()
     }));
 
     SetStartState(code);
+    for (CState *direct : {code, blockComment, docComment})
+        static_cast<CLangState *>(direct)->m_bDirect = true;
     MarkNoTemplates({lineComment, blockComment, docComment, sqString, dqString, btString, escape,
                      heredocHead, heredocLineStart, heredocBody, interp, prefixed, interpLineComment,
                      interpBlockComment, heredocLabelRest, haltHead, halted, rest});
@@ -1026,7 +1055,299 @@ CState *CPhpStatesSystem::Spanning(const CToken &token, ISynRegion *kind, size_t
     return rest;
 }
 
-bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
+namespace {
+
+// The blanks the tokenizer passes, but a carriage return: a line break to a line
+// comment, left to the tokens.
+inline bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\f' || c == L'\v';
+}
+
+inline bool IsAsciiNameChar(wchar_t c)
+{
+    return static_cast<unsigned>(c) < 0x80 && PhpScan::IsLabelChar(c);
+}
+
+// The length of the token the line tokenizer cuts at pos (no blank) for a state
+// without runs; most punctuation is one character, asked of the tokenizer otherwise.
+inline size_t PieceLength(std::wstring_view line, size_t pos)
+{
+    switch (line[pos]) {
+    case L'(':
+    case L')':
+    case L';':
+    case L',':
+    case L'[':
+    case L']':
+    case L'{':
+    case L'}':
+    case L'=':
+    case L'.':
+    case L':':
+    case L'!':
+    case L'&':
+    case L'|':
+    case L'>':
+    case L'+':
+    case L'%':
+    case L'@':
+        return 1;
+    default:
+        return CParseTokenizer::CutLength(line, pos, nullptr, true);
+    }
+}
+
+// Where the region of a token of php that the line tokenizer gives in pieces ends:
+// its first piece of first units at x, then the pieces that touch it as the rest
+// state takes them (the last one whole), until total units are covered or a blank
+// comes. Zero where the line ends first: the text may end there with the region open.
+size_t SpanEnd(std::wstring_view line, size_t x, size_t first, size_t total)
+{
+    size_t end = x + first;
+    if (total <= first)
+        return end;
+    size_t left = total - first;
+    while (end < line.size() && !PhpScan::IsBlank(line[end])) {
+        const size_t length = PieceLength(line, end);
+        end += length;
+        if (length >= left)
+            return end;
+        left -= length;
+    }
+    return end < line.size() ? end : 0;
+}
+
+// A string whose opening quote stands at x and that closes on the line (at close),
+// without the expressions of a double-quoted one ("$", "{"): the text between as the
+// string's tokens cover it, [from, to), empty when none; whether a backslash escaped
+// a token. False for anything else (left to the string's states).
+bool PlainString(std::wstring_view line,
+                 size_t x,
+                 bool doubled,
+                 size_t &close,
+                 size_t &from,
+                 size_t &to,
+                 bool &escaped)
+{
+    static const SRunStops kSingle(L"'\\\r"), kDouble(L"\"\\\r${");
+    const wchar_t quote = line[x];
+    const wchar_t *const text = line.data();
+    const size_t size = line.size();
+    escaped = false;
+    for (size_t p = x + 1;;) {
+        p = CParseTokenizer::StopAt(text, p, size, doubled ? kDouble : kSingle);
+        if (p == size)
+            return false;
+        const wchar_t c = text[p];
+        if (c == quote) {
+            close = p;
+            break;
+        }
+        if (c != L'\\')
+            return false;
+        // The token right after the backslash is the string's, whatever it is; after
+        // a blank the string goes on as before.
+        escaped = true;
+        ++p;
+        if (p == size || text[p] == L'\r')
+            return false;
+        if (!PhpScan::IsBlank(text[p]))
+            p += CParseTokenizer::CutLength(line, p, nullptr, true);
+    }
+    // The string's tokens hold no blank at either end.
+    from = x + 1;
+    while (from < close && PhpScan::IsBlank(text[from]))
+        ++from;
+    to = close;
+    while (to > from && PhpScan::IsBlank(text[to - 1]))
+        --to;
+    return true;
+}
+
+} // namespace
+
+void CPhpStatesSystem::LexDirect(SDirectLex &lex)
+{
+    if (lex.state == code)
+        LexCode(lex);
+    else
+        LexComment(lex);
+}
+
+void CPhpStatesSystem::LexComment(SDirectLex &lex)
+{
+    // A line of a comment that goes on in the next one: every token of it grows the
+    // comment's region, up to the line break.
+    ISynRegion *kind = I(lex.state == docComment ? R::DocComment : R::BlockComment);
+    CRegionMaker *maker = GetRegionMaker();
+    if (!lex.lineEnd || m_pPending != kind || !maker || !maker->GetRegion())
+        return;
+    const std::wstring_view line(lex.text, lex.size);
+    if (line.find(L"*/", lex.pos) != std::wstring_view::npos)
+        return;
+    maker->ExtendRegion(CTextPoint(0, lex.line + 1));
+    lex.pos = lex.size;
+    lex.endTaken = true;
+}
+
+void CPhpStatesSystem::LexCode(SDirectLex &lex)
+{
+    // Code as a line start or a closed token leaves it: nothing open, no string, no
+    // token still due.
+    if (m_pPending || !m_aNest.empty() || m_nRest > 0 || m_nHalt > 0)
+        return;
+    const std::wstring_view line(lex.text, lex.size);
+    const wchar_t *const text = lex.text;
+    const size_t size = lex.size;
+    const SRunStops *const codeRuns = static_cast<const CLangState *>(code)->m_pRunStops;
+    SDirectRegion *out = lex.regions + lex.count;
+    SDirectRegion *const last = lex.regions + lex.room;
+    auto put = [&out](size_t x, size_t length, ISynRegion *kind) {
+        *out++ = SDirectRegion{uint32_t(x), uint32_t(length), kind};
+    };
+    // After a token that the rest state finished.
+    auto rested = [this](ISynRegion *kind) {
+        m_pRestKind = kind;
+        m_pRestBack = code;
+        m_bRestFlush = true;
+    };
+    size_t end = lex.pos;
+    while (last - out >= 3) {
+        size_t at = end;
+        // Mostly one space, or the indentation.
+        if (at < size && IsSpace(text[at]) && ++at < size && IsSpace(text[at]))
+            at = CParseTokenizer::SkipSpaces(text, at, size);
+        while (at < size && IsSpace(text[at]))
+            ++at;
+        if (at >= size) {
+            if (lex.lineEnd) {
+                // Declarations are read within a line; a line end is no token.
+                m_eExpect = Expect::None;
+                lex.endTaken = true;
+                end = size;
+            }
+            break;
+        }
+        const wchar_t c = text[at];
+        if (static_cast<unsigned>(c) >= 0x80)
+            break;
+        if (PhpScan::IsLabelStart(c)) {
+            size_t after = at + 1;
+            while (after < size && IsAsciiNameChar(text[after]))
+                ++after;
+            // A name that goes on beyond ASCII or with a namespace separator, a binary
+            // string's "b", "__halt_compiler": the tokens.
+            if (after < size
+                && (static_cast<unsigned>(text[after]) >= 0x80 || text[after] == L'\\'))
+                break;
+            const size_t length = after - at;
+            if ((length == 1 && (c == L'b' || c == L'B'))
+                || (length == 15 && c == L'_' && !m_bProperty))
+                break;
+            m_bProperty = false;
+            put(at, length, NameKind(*this, line, at, length, true));
+            end = after;
+            continue;
+        }
+        if (c == L'$') {
+            size_t after = at + 1;
+            if (after < size && PhpScan::IsLabelStart(text[after])) {
+                while (after < size && IsAsciiNameChar(text[after]))
+                    ++after;
+                if (after < size && static_cast<unsigned>(text[after]) >= 0x80)
+                    break;
+            }
+            m_eExpect = Expect::None;
+            m_bProperty = false;
+            if (after == at + 1) {
+                put(at, 1, T(R::Plain));
+            } else {
+                put(at, 1, T(R::VariableSigil));
+                put(at + 1, after - at - 1, T(R::VariableName));
+                rested(T(R::VariableName));
+            }
+            end = after;
+            continue;
+        }
+        if (c == L'\'' || c == L'"') {
+            size_t close = 0, from = 0, to = 0;
+            bool escaped = false;
+            if (!PlainString(line, at, c == L'"', close, from, to, escaped))
+                break;
+            m_eExpect = Expect::None;
+            m_bProperty = false;
+            m_bDollar = false;
+            put(at, 1, T(R::StringStart));
+            if (to > from)
+                put(from, to - from, StringKind());
+            put(close, 1, T(R::StringEnd));
+            if (escaped)
+                m_pEscapedIn = c == L'"' ? dqString : sqString;
+            end = close + 1;
+            continue;
+        }
+        // The code state takes runs of "*" and "-" whole.
+        const size_t first = c == L'*' || c == L'-' || PhpScan::IsDigit(c)
+                                 ? CParseTokenizer::CutLength(line, at, codeRuns, true)
+                                 : PieceLength(line, at);
+        if (((c == L'/' && first == 2 && text[at + 1] == L'/')
+             || (c == L'#' && (at + 1 == size || text[at + 1] != L'[')))
+            && lex.lineEnd) {
+            // A line comment to the line end, where no "?>" ends PHP first: the comment's
+            // tokens up to the last that is no blank, its line end.
+            const std::wstring_view rest = line.substr(at);
+            if (rest.find(L"?>") != std::wstring_view::npos
+                || rest.find(L'\r') != std::wstring_view::npos)
+                break;
+            size_t to = size;
+            while (PhpScan::IsBlank(text[to - 1]))
+                --to;
+            m_pLineCommentKind = I(c == L'#' ? R::HashComment : R::LineComment);
+            put(at, to - at, m_pLineCommentKind);
+            m_eExpect = Expect::None;
+            lex.endTaken = true;
+            end = size;
+            break;
+        }
+        if (PhpScan::IsDigit(c) || (c == L'.' && at + 1 < size && PhpScan::IsDigit(text[at + 1]))) {
+            if (at + first < size && static_cast<unsigned>(text[at + first]) >= 0x80)
+                break;
+            const size_t total = PhpScan::NumberLength(line, at);
+            const size_t spanEnd = SpanEnd(line, at, first, total);
+            if (spanEnd == 0)
+                break;
+            m_bProperty = false;
+            m_eExpect = Expect::None;
+            put(at, spanEnd - at, T(R::Number));
+            if (total > first)
+                rested(T(R::Number));
+            end = spanEnd;
+            continue;
+        }
+        // Comments, attributes, "?>", heredocs, backquotes and names from the global
+        // namespace: the tokens.
+        if (c == L'#' || c == L'`' || c == L'\\' || c == L'\r' || (c == L'/' && first == 2)
+            || (c == L'?' && first == 2) || (c == L'<' && first == 3 && text[at + 1] == L'<'))
+            break;
+        PhpScan::EOp op;
+        bool cast;
+        const size_t total = OperatorLength(line, at, op, cast);
+        const size_t spanEnd = SpanEnd(line, at, first, total);
+        if (spanEnd == 0)
+            break;
+        m_bProperty = false;
+        ISynRegion *kind = OperatorKind(*this, line, at, total, op, cast);
+        put(at, spanEnd - at, kind);
+        if (total > first)
+            rested(kind);
+        end = spanEnd;
+    }
+    lex.count = size_t(out - lex.regions);
+    lex.pos = end;
+}
+
+bool CPhpStatesSystem::IsPhpKeyword(std::wstring_view word) const
 {
     constexpr size_t kLongest = 12;
     const size_t size = word.size();
@@ -1060,7 +1381,7 @@ bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
     // nothing else but a single character, so the letters keep their places.
     wchar_t first = word[0];
     if (first > 0x7F)
-        return IsKeyword(word);
+        return IsKeyword(std::wstring(word));
     if (first >= L'A' && first <= L'Z')
         first = wchar_t(first - L'A' + L'a');
     if (first < L'a' || first > L'z')
@@ -1076,7 +1397,7 @@ bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
             if (c >= L'A' && c <= L'Z')
                 c = wchar_t(c - L'A' + L'a');
             else if (c > 0x7F)
-                return IsKeyword(word);
+                return IsKeyword(std::wstring(word));
             if (c != keyword[at])
                 break;
         }

@@ -47,8 +47,14 @@ public:
                    ? T(IStatesRegistry::Heredoc)
                    : T(IStatesRegistry::StringText);
     }
+    // Names, variables, numbers, operators, line comments and one-line strings without
+    // expressions in code, and the lines of a comment that go on in the next one, read
+    // straight from the line.
+    void LexDirect(SDirectLex &lex) override;
+    void LexCode(SDirectLex &lex);
+    void LexComment(SDirectLex &lex);
     // Keywords are caseless; ASCII words are looked up without a conversion.
-    bool IsPhpKeyword(const std::wstring &word) const;
+    bool IsPhpKeyword(std::wstring_view word) const;
 
     CState *openTag = nullptr;
     CState *code = nullptr;

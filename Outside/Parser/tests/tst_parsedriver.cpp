@@ -350,6 +350,9 @@ private slots:
     void stretchPoolRunsEveryTaskOnce();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
+    void directLexingMatchesTokens_data();
+    void directLexingMatchesTokens();
+    void directLexingCoversCommonCode();
 };
 
 void TestParseDriver::areas_data()
@@ -2034,6 +2037,113 @@ void TestParseDriver::tokenizerJoinsText()
             QCOMPARE(end, CTextPoint(token->m_ptStart.x + int(token->m_sText.size()), 3));
     }
     QCOMPARE(got, tokens);
+}
+
+namespace {
+
+// The regions and what the lexing kept (line starts, points in long lines, the end
+// state) of the text lexed by the driver, with or without the languages' direct
+// lexing.
+std::pair<QStringList, QString> LexedBy(CParseDriver &driver, const std::wstring &text, bool direct)
+{
+    driver.SetDirectLexing(direct);
+    driver.SetText(std::wstring());
+    driver.SetText(text);
+    return {RegionList(driver), QString::fromStdWString(driver.DescribeLexing())};
+}
+
+} // namespace
+
+void TestParseDriver::directLexingMatchesTokens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("names and declarations") << QStringLiteral(
+        "<?php\nnamespace App;\nuse Foo\\Bar as Baz;\nabstract class A extends B implements C, D "
+        "{\n"
+        "  const int X = 1, Y = 2;\n  public static function &f(array $a): ?int { return 1; }\n"
+        "  enum E: string { case One = 'a'; case Two; }\n}\nfn($x) => $x;\nFOO(); Foo::bar(); "
+        "$o->list(); $o?->m;\n$o->\nnext; namespace\\f(); \\strlen('x');\n");
+    QTest::newRow("variables") << QStringLiteral(
+        "<?php $a = $b1 + $_c; $ $1 $$d ${e} $f\u00e9 $\u00e9 $g\\h $i;\n$");
+    QTest::newRow("numbers") << QStringLiteral(
+        "<?php 1 1.5 .5 1e-5 1E+5 0x1F 0b101 0o17 1_000 123abc 1\u00e9 1. 1..2 3.e4;");
+    QTest::newRow("operators") << QStringLiteral(
+        "<?php $a === $b !== $c <=> $d ?? $e ?\?= 1 ** 2 **= 3 *** 4 <<= 5 >>= 6 -> 7 --> 8;\n"
+        "$a--; --$b; $c->d?->e::f => g... (int) $h ( string )$i (float)$j @k & l | m ^ ~n;\n"
+        "a</b; a <? b; x<<<<EOT; */ y;\n");
+    QTest::newRow("strings") << QStringLiteral(
+        "<?php 'a' '' 'a\\'b' 'a\\ ' ' x ' 'a\\\\' '\\<?php ' \"a\\\"b\" \"\" \"x\\ty\" "
+        "\"$x\" \"{$x}\" \"a\\$b\" \"\\{$c}\" `ls` b'x' B\"y\" 'tab\tin\f';\n"
+        "'open\nline' . \"open\nline\" . 'a\\\nb';\n'\u00e9\\\u00e9';\n'ends");
+    // Line starts keep their state every so many characters: long comments keep some.
+    const QString longer
+        = QStringLiteral(" * ") + QString(150, QLatin1Char('x')) + QStringLiteral("\n");
+    QTest::newRow("comments")
+        << QStringLiteral("<?php // c\n# h\n#[Attr(1, 'x')] function f() {} // tail ? x\n// stops "
+                          "?> <b>\n<?php "
+                          "/* a */ /** doc\n * line\n *\n\n */ /*\nx*/ $a; // ends\n/**\n")
+               + longer + longer + QStringLiteral(" */\n/*\n") + longer + longer
+               + QStringLiteral("*/ $b;\n// ") + longer + QStringLiteral("# ") + longer;
+    QTest::newRow("attribute") << QStringLiteral(
+        "<?php #[A(1), B([2, 3])]\n#[C(\n  'x', // c\n  \"y\"\n)] class D {}\n");
+    QTest::newRow("halt and heredoc")
+        << QStringLiteral("<?php $h = <<<EOT\n  $a {$b} x\n  EOT;\n$n = "
+                          "<<<'N'\nraw\nN;\n__halt_compiler(); data 'x' \"y\"\n");
+    QTest::newRow("html between") << QStringLiteral(
+        "<p class=\"a\">x <?= $y ?> z</p>\n<?php if ($a): ?>\n<li><?php echo 'b'; ?></li>\n"
+        "<?php endif; ?>\n<script>var s = 'q'; // js\n</script><style>a { b: c } /* d */</style>");
+    QTest::newRow("line breaks") << QStringLiteral(
+        "<?php\r\n$a = 1; // c\r\n/**\r\n * d\r\n */\r\n$b = 'x\r';\r$c\f=\v2;\t\r\n");
+    QTest::newRow("last line without a break") << QStringLiteral("<?php /* open\n still");
+    // What short lines leave in the language is kept at the points within a long line.
+    QString longLine = QStringLiteral("<?php 'a\\'b'; $c = 1.5 + $d;\n$e->");
+    while (longLine.size() < 20000)
+        longLine += QStringLiteral("$a = f('s', \"t\", 1.5) + $b->c; /* d */ ");
+    longLine += QStringLiteral("\n$z = 1;\n");
+    QTest::newRow("long line") << longLine;
+}
+
+void TestParseDriver::directLexingMatchesTokens()
+{
+    QFETCH(QString, text);
+    const std::wstring wide = text.toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    const auto tokens = LexedBy(driver, wide, false);
+    const auto direct = LexedBy(driver, wide, true);
+    QCOMPARE(direct.first, tokens.first);
+    QCOMPARE(direct.second, tokens.second);
+    QCOMPARE(driver.GetStatesErrors(), 0);
+    // An edit at every line start and in the middle of every line re-lexes to what a
+    // lexing from scratch gives.
+    for (int line = 0; line < driver.GetLinesCount(); ++line) {
+        for (int x : {0, driver.GetLineLength(line) / 2}) {
+            CParseDriver edited;
+            InstallWebLanguages(edited);
+            edited.SetText(wide);
+            edited.Replace(CTextPoint(x, line), CTextPoint(x, line), L"'");
+            const std::wstring changed = edited.GetText();
+            CParseDriver scratch;
+            InstallWebLanguages(scratch);
+            QCOMPARE(RegionList(edited), LexedBy(scratch, changed, false).first);
+        }
+    }
+}
+
+void TestParseDriver::directLexingCoversCommonCode()
+{
+    // Code as it mostly is, in every language.
+    const std::wstring text
+        = MixedDocument().toStdWString()
+          + L"<?php\n/**\n * Doc.\n *\n * @param int $a\n */\nfunction f($a, $b = [1, 2]) {\n"
+            L"    return $a->b('c') . \"d\" ?? -1.5; // e\n}\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    const auto tokens = LexedBy(driver, text, false);
+    const auto direct = LexedBy(driver, text, true);
+    QCOMPARE(direct.first, tokens.first);
+    QCOMPARE(direct.second, tokens.second);
+    QVERIFY(tokens.first.size() > 500);
 }
 
 QTEST_GUILESS_MAIN(TestParseDriver)

@@ -4,6 +4,7 @@
 // files re-lex to what a parse from scratch gives, and damaged or hostile input
 // neither crashes nor hangs the parser.
 
+#include "ParserTestText.h"
 #include "PhpOracle.h"
 
 #include <QDirIterator>
@@ -42,6 +43,7 @@ private slots:
     void sampleParsesSoundly();
     void stringsAndCommentsAgreeWithPhp();
     void editsOnRealFilesMatchScratch();
+    void directLexingMatchesTokens();
     void edgeConstructsAgreeWithPhp_data();
     void edgeConstructsAgreeWithPhp();
     void badInput_data();
@@ -268,6 +270,27 @@ void TestPhpCorpus::editsOnRealFilesMatchScratch()
         }
     }
     QVERIFY(checked > 0);
+}
+
+void TestPhpCorpus::directLexingMatchesTokens()
+{
+    // The languages' direct lexing of common code gives every region and line state the
+    // tokens give.
+    for (const SFile &file : m_aSample) {
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetDirectLexing(false);
+        driver.SetText(file.text);
+        const QStringList tokens = ParserTest::RegionList(driver);
+        const std::wstring tokensKept = driver.DescribeLexing();
+        driver.SetDirectLexing(true);
+        driver.SetText(std::wstring());
+        driver.SetText(file.text);
+        QVERIFY2(ParserTest::RegionList(driver) == tokens,
+                 qPrintable(file.name + QStringLiteral(": other regions")));
+        QVERIFY2(driver.DescribeLexing() == tokensKept,
+                 qPrintable(file.name + QStringLiteral(": other line states")));
+    }
 }
 
 void TestPhpCorpus::badInput_data()
