@@ -685,7 +685,7 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_aSystems.push_back(std::move(owned));
     // The kept answers are dropped once, when the lexing next starts.
     m_bFlagsStale = true;
-    m_pFlagEntry = m_aFlags;
+    m_pFlagEntry = m_pFlags ? m_pFlags.get() : NoEntry();
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
                       && std::all_of(m_aLangSystems.begin() + 1,
                                      m_aLangSystems.end(),
@@ -1034,6 +1034,8 @@ void CParseDriver::KeepRoomForEdits()
     // An edit in a long line changes its regions where they are.
     if (!m_bPacked)
         fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    // Made again by the next lexing (the styles' numbers stay as they are).
+    DropLexCaches();
 }
 
 void CParseDriver::PackRegions()
@@ -2058,11 +2060,18 @@ void CParseDriver::ClearEntries()
     // Only NewEntry fills a slot: a driver that has lexed nothing since has none to
     // clear (every new document's first lexing).
     if (m_nFlagsUsed > 0) {
-        for (SFlagEntry &entry : m_aFlags)
-            entry = SFlagEntry();
+        for (size_t slot = 0; slot < kFlagSlots; ++slot)
+            m_pFlags[slot] = SFlagEntry();
     }
-    m_pFlagEntry = m_aFlags;
+    m_pFlagEntry = m_pFlags ? m_pFlags.get() : NoEntry();
     m_nFlagsUsed = 0;
+}
+
+CParseDriver::SFlagEntry *CParseDriver::NoEntry()
+{
+    // Never written: the entries are looked up in m_pFlags, and none matches a state.
+    static SFlagEntry none;
+    return &none;
 }
 
 CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state)
@@ -2073,7 +2082,7 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     if (m_nFlagsUsed + 1 >= kFlagSlots) {
         // More states than slots: start over (the search always ends at a free slot).
         ClearEntries();
-        at = &m_aFlags[SlotOf(state)];
+        at = &m_pFlags[SlotOf(state)];
     }
     ++m_nFlagsUsed;
     SFlagEntry &entry = *at;
@@ -2175,6 +2184,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     m_nLastDiffering = first;
     if (m_aSystems.empty())
         return;
+    MakeLexCaches();
     if (m_bFlagsStale) {
         ClearEntries();
         m_bFlagsStale = false;
@@ -2452,7 +2462,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // A language left for another one's state may have changed that one too.
             if (current) {
                 const SFlagEntry &ending
-                    = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
+                    = m_pFlagEntry->state == current ? *m_pFlagEntry : m_pFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
             sinceKept += length + 1;

@@ -399,7 +399,7 @@ private:
         // Inline: asked for every region, mostly answered from its slot (the kinds of
         // neighbouring regions differ).
         SKindSlot &slot
-            = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
+            = m_pKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u)
                            >> 56];
         if (slot.kind == kind && slot.context == context && slot.number)
             return slot.number;
@@ -417,7 +417,10 @@ private:
         int context = 0;
         uint32_t number = 0;
     };
-    SKindSlot m_aKindSlots[256];
+    static constexpr size_t kKindSlots = 256;
+    // Made when the lexing starts, let go once a whole text is lexed (MakeLexCaches,
+    // DropLexCaches): a document mostly lexed once would keep them for nothing.
+    std::unique_ptr<SKindSlot[]> m_pKindSlots;
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
@@ -1106,7 +1109,7 @@ private:
         // Inline: asked at every change of state, and mostly answered from the first
         // slot tried. A state taken keeps its slot: the next free one after its own.
         for (size_t slot = SlotOf(state);; slot = (slot + 1) & (kFlagSlots - 1)) {
-            SFlagEntry &entry = m_aFlags[slot];
+            SFlagEntry &entry = m_pFlags[slot];
             if (entry.state == state) {
                 m_pFlagEntry = &entry;
                 return entry;
@@ -1129,11 +1132,30 @@ private:
     }
     static constexpr size_t kFlagSlots = 64;
     static_assert(kFlagSlots == size_t(1) << 6, "SlotOf gives the top 6 bits");
-    SFlagEntry m_aFlags[kFlagSlots];
+    // Made with the kind slots, and let go with them.
+    std::unique_ptr<SFlagEntry[]> m_pFlags;
     // Slots taken; one is always left free.
     size_t m_nFlagsUsed = 0;
-    // The entry last used (never null).
-    SFlagEntry *m_pFlagEntry = m_aFlags;
+    // The entry last used (never null: an empty one while there are no slots).
+    SFlagEntry *m_pFlagEntry = NoEntry();
+    static SFlagEntry *NoEntry();
+    // The kind slots and the flag slots, made when missing; a lexing asks first.
+    void MakeLexCaches()
+    {
+        if (m_pFlags)
+            return;
+        m_pKindSlots.reset(new SKindSlot[kKindSlots]);
+        m_pFlags.reset(new SFlagEntry[kFlagSlots]);
+        m_nFlagsUsed = 0;
+        m_pFlagEntry = m_pFlags.get();
+    }
+    void DropLexCaches()
+    {
+        m_pKindSlots.reset();
+        m_pFlags.reset();
+        m_nFlagsUsed = 0;
+        m_pFlagEntry = NoEntry();
+    }
     // The entries can be kept per state.
     bool m_bFixedEntries = false;
     // The systems changed since the answers were kept.
