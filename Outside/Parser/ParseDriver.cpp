@@ -1213,18 +1213,86 @@ void CParseDriver::UnpackRegions()
             SKeptRegion *to = store.data() + at;
             if (regions.packed) {
                 for (size_t i = 0; i < RegionCountOf(line); ++i)
-                    to[i] = FromWord(regions.words[i]);
+                    to[i] = regions[i];
             } else {
                 std::copy(regions.records, regions.records + RegionCountOf(line), to);
             }
             line.regionsAt = uint32_t(at);
             line.fullRegions = 0;
+            line.byteRegions = 0;
             at += RegionCountOf(line);
         }
     });
     m_aRegionStore.swap(store);
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_bPacked = false;
+}
+
+void CParseDriver::PackAsBytes()
+{
+    if (!m_bPacked || m_pRegionBytes)
+        return;
+    const size_t lines = m_aLines.size();
+    // Where each line's bytes start; kNoBytes for a line that keeps its words (or
+    // records).
+    constexpr uint32_t kNoBytes = ~uint32_t(0);
+    std::vector<uint32_t> places(lines, kNoBytes);
+    std::vector<uint8_t> coded;
+    size_t words = 0;
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &line = *m_aLines[y];
+        if (line.fullRegions)
+            continue;
+        const size_t count = RegionCountOf(line);
+        // A line of very many regions keeps its words: one of them is read without
+        // reading those before it.
+        if (count == 0 || line.fewRegions == kManyRegions) {
+            words += count;
+            continue;
+        }
+        const uint32_t *own = m_pPackedRegions.get() + line.regionsAt;
+        const size_t start = coded.size();
+        uint32_t lastEnd = 0;
+        bool fits = true;
+        for (size_t i = 0; i < count && fits; ++i) {
+            uint8_t bytes[4];
+            const size_t made = ToBytes(FromWord(own[i]), lastEnd, bytes);
+            fits = made > 0;
+            coded.insert(coded.end(), bytes, bytes + made);
+        }
+        if (!fits || coded.size() >= kNoBytes) {
+            coded.resize(start);
+            words += count;
+            continue;
+        }
+        places[y] = uint32_t(start);
+    }
+    if (coded.empty())
+        return;
+    std::unique_ptr<uint32_t[]> kept(words > 0 ? new uint32_t[words] : nullptr);
+    size_t at = 0;
+    for (size_t y = 0; y < lines; ++y) {
+        SLine &line = *m_aLines[y];
+        if (line.fullRegions)
+            continue;
+        if (places[y] != kNoBytes) {
+            line.byteRegions = 1;
+            line.regionsAt = places[y];
+            continue;
+        }
+        const size_t count = RegionCountOf(line);
+        if (count > 0)
+            std::copy(m_pPackedRegions.get() + line.regionsAt,
+                      m_pPackedRegions.get() + line.regionsAt + count,
+                      kept.get() + at);
+        line.regionsAt = uint32_t(at);
+        at += count;
+    }
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[coded.size()]);
+    std::copy(coded.begin(), coded.end(), bytes.get());
+    m_pPackedRegions.swap(kept);
+    m_pRegionBytes.swap(bytes);
 }
 
 namespace {
@@ -1318,6 +1386,7 @@ void CParseDriver::GiveBackRoom()
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
@@ -1358,6 +1427,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_bTextGiven = false;
     m_aRegionStore.clear();
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_bPacked = false;
     m_aWideRegions.clear();
     m_nWideKept = 0;
@@ -1574,6 +1644,8 @@ bool CParseDriver::GiveBackText(const std::wstring &current)
     m_pLexText.reset();
     m_nLexRoom = 0;
     m_bTextGiven = true;
+    // Read, not edited, for now: the regions too are kept as small as they go.
+    PackAsBytes();
     return true;
 }
 
@@ -3268,6 +3340,12 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
         const size_t lineCount = RegionCountOf(stored);
         if (lineCount == 0)
             continue;
+        if (m_bPacked && stored.byteRegions) {
+            const SLineRegions own = ReadRegions(stored);
+            for (size_t i = 0; i < lineCount; ++i)
+                regions.push_back(Expand(own[i], line));
+            continue;
+        }
         if (m_bPacked && !stored.fullRegions) {
             // Mostly, after a whole text: the words read as they lie.
             const uint32_t *words = m_pPackedRegions.get() + stored.regionsAt;

@@ -468,22 +468,26 @@ private:
         // While the regions are packed: the line's are kept as records (one of them
         // does not fit a word), not as words.
         uint32_t fullRegions : 1;
+        // While the regions are packed: the line's are kept as bytes (m_pRegionBytes),
+        // not as words.
+        uint32_t byteRegions : 1;
         // The length and the count of regions where they fit (LengthOf, RegionCountOf);
         // kLongLine / kManyRegions for a line that keeps them in m_bigLines.
-        uint32_t shortLength : 21;
+        uint32_t shortLength : 20;
         uint32_t fewRegions : 8;
 
         SLine()
             : hasLineEnd(0)
             , wide(0)
             , fullRegions(0)
+            , byteRegions(0)
             , shortLength(0)
             , fewRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
     static_assert(sizeof(SLine) == 16, "a line's record grew");
-    static constexpr uint32_t kLongLength = (1u << 21) - 1;
+    static constexpr uint32_t kLongLength = (1u << 20) - 1;
     static constexpr uint32_t kManyRegions = (1u << 8) - 1;
     // The few lines too long or with too many regions for their record.
     struct SBigLine
@@ -857,21 +861,122 @@ private:
                                  uint16_t((word >> 14) & (kPackedLength - 1)),
                                  uint16_t(style));
     }
-    // A line's regions as readers walk them, packed or not.
+    // Once the text was given back (the document is read, not edited), the lines whose
+    // regions all fit keep them as bytes, two for most: the style, then the columns from
+    // where the line's last region ended (kByteGap at most) above kByteLengthBits and the
+    // length below; or the style, kByteFar with the columns (kFarGap at most), and the
+    // length (kFarLength at most). A wide region is kPackedWide and its index in three
+    // bytes, and leaves where the last one ended as it was. A line whose regions do not
+    // all fit (one starts before the last one ended, far from it, or is long) keeps its
+    // words.
+    static constexpr uint8_t kByteFar = 0x80;
+    static constexpr int kByteLengthBits = 5;
+    static constexpr uint32_t kByteGap = 3;
+    static constexpr uint32_t kByteLength = (1u << kByteLengthBits) - 1;
+    static constexpr uint32_t kFarGap = 0x7F;
+    static constexpr uint32_t kFarLength = 0xFF;
+    // Writes the region's bytes at to (four at most), where lastEnd is where the line's
+    // last region ended; how many it wrote, 0 when it does not fit.
+    static size_t ToBytes(const SKeptRegion &kept, uint32_t &lastEnd, uint8_t *to)
+    {
+        const uint32_t style = kept.Style();
+        if (style == kWide) {
+            const uint32_t index = kept.StartX();
+            if (index > 0xFFFFFFu)
+                return 0;
+            to[0] = uint8_t(kPackedWide);
+            to[1] = uint8_t(index);
+            to[2] = uint8_t(index >> 8);
+            to[3] = uint8_t(index >> 16);
+            return 4;
+        }
+        const uint32_t startX = kept.StartX();
+        const uint32_t length = kept.Length();
+        if (style >= kPackedWide || startX < lastEnd)
+            return 0;
+        const uint32_t gap = startX - lastEnd;
+        to[0] = uint8_t(style);
+        lastEnd = startX + length;
+        if (gap <= kByteGap && length <= kByteLength) {
+            to[1] = uint8_t(gap << kByteLengthBits | length);
+            return 2;
+        }
+        if (gap > kFarGap || length > kFarLength)
+            return 0;
+        to[1] = uint8_t(kByteFar | gap);
+        to[2] = uint8_t(length);
+        return 3;
+    }
+    // The region whose bytes start at at; at moves past them.
+    static SKeptRegion FromBytes(const uint8_t *bytes, size_t &at, uint32_t &lastEnd)
+    {
+        const uint32_t style = bytes[at];
+        if (style == kPackedWide) {
+            const uint32_t index = uint32_t(bytes[at + 1]) | uint32_t(bytes[at + 2]) << 8
+                                   | uint32_t(bytes[at + 3]) << 16;
+            at += 4;
+            return SKeptRegion::Make(index, 0, kWide);
+        }
+        const uint32_t second = bytes[at + 1];
+        uint32_t gap;
+        uint32_t length;
+        if (!(second & kByteFar)) {
+            gap = second >> kByteLengthBits;
+            length = second & kByteLength;
+            at += 2;
+        } else {
+            gap = second & kFarGap;
+            length = bytes[at + 2];
+            at += 3;
+        }
+        const uint32_t startX = lastEnd + gap;
+        lastEnd = startX + length;
+        return SKeptRegion::Make(startX, uint16_t(length), uint16_t(style));
+    }
+    // A line's regions as readers walk them, packed or not. Kept as bytes, they are
+    // read one after another: reading them in order costs a step each.
     struct SLineRegions
     {
         const SKeptRegion *records;
         const uint32_t *words;
         bool packed;
+        const uint8_t *bytes = nullptr;
+        // Where the next region's bytes are, which it is, and where the one before ended.
+        mutable size_t at = 0;
+        mutable size_t next = 0;
+        mutable uint32_t lastEnd = 0;
 
-        SKeptRegion operator[](size_t i) const { return packed ? FromWord(words[i]) : records[i]; }
+        SKeptRegion operator[](size_t i) const
+        {
+            if (bytes)
+                return FromBytesAt(i);
+            return packed ? FromWord(words[i]) : records[i];
+        }
+        SKeptRegion FromBytesAt(size_t i) const
+        {
+            if (i < next) {
+                at = 0;
+                next = 0;
+                lastEnd = 0;
+            }
+            for (;;) {
+                const SKeptRegion kept = FromBytes(bytes, at, lastEnd);
+                if (next++ == i)
+                    return kept;
+            }
+        }
     };
     SLineRegions ReadRegions(const SLine &line) const
     {
-        if (m_bPacked && !line.fullRegions)
+        if (m_bPacked && !line.fullRegions) {
+            if (line.byteRegions)
+                return {nullptr, nullptr, true, m_pRegionBytes.get() + line.regionsAt};
             return {nullptr, m_pPackedRegions.get() + line.regionsAt, true};
+        }
         return {m_aRegionStore.data() + line.regionsAt, nullptr, false};
     }
+    // Keeps the packed regions of the lines where they fit as bytes (see above).
+    void PackAsBytes();
     // Packs the regions once a whole text is lexed (see above).
     void PackRegions();
     // Makes the record store again from the packed regions, with room for edits.
@@ -901,6 +1006,8 @@ private:
     // The packed regions' words (the lines whose regions do not fit stay in
     // m_aRegionStore); only while m_bPacked. No vector: that would clear the room first.
     std::unique_ptr<uint32_t[]> m_pPackedRegions;
+    // The bytes of the lines that keep their packed regions so (null for none).
+    std::unique_ptr<uint8_t[]> m_pRegionBytes;
     bool m_bPacked = false;
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(
