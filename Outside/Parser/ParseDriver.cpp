@@ -1234,64 +1234,71 @@ void CParseDriver::PackAsBytes()
     if (!m_bPacked || m_pRegionBytes)
         return;
     const size_t lines = m_aLines.size();
-    // Where each line's bytes start; kNoBytes for a line that keeps its words (or
-    // records).
+    // Where each line's bytes start; kNoBytes for a line that keeps its words or records.
     constexpr uint32_t kNoBytes = ~uint32_t(0);
     std::vector<uint32_t> places(lines, kNoBytes);
     std::vector<uint8_t> coded;
     size_t words = 0;
+    size_t records = 0;
     for (size_t y = 0; y < lines; ++y) {
         const SLine &line = *m_aLines[y];
-        if (line.fullRegions)
-            continue;
         const size_t count = RegionCountOf(line);
-        // A line of very many regions keeps its words: one of them is read without
-        // reading those before it.
+        // A line of very many regions keeps them as they are: one of them is read
+        // without reading those before it.
         if (count == 0 || line.fewRegions == kManyRegions) {
-            words += count;
+            (line.fullRegions ? records : words) += count;
             continue;
         }
-        const uint32_t *own = m_pPackedRegions.get() + line.regionsAt;
+        const SLineRegions own = ReadRegions(line);
         const size_t start = coded.size();
         uint32_t lastEnd = 0;
         bool fits = true;
         for (size_t i = 0; i < count && fits; ++i) {
-            uint8_t bytes[4];
-            const size_t made = ToBytes(FromWord(own[i]), lastEnd, bytes);
+            uint8_t bytes[kMostRegionBytes];
+            const size_t made = ToBytes(own[i], lastEnd, bytes);
             fits = made > 0;
             coded.insert(coded.end(), bytes, bytes + made);
         }
         if (!fits || coded.size() >= kNoBytes) {
             coded.resize(start);
-            words += count;
+            (line.fullRegions ? records : words) += count;
             continue;
         }
         places[y] = uint32_t(start);
     }
     if (coded.empty())
         return;
-    std::unique_ptr<uint32_t[]> kept(words > 0 ? new uint32_t[words] : nullptr);
+    // The words and records of the other lines, in their order.
+    std::unique_ptr<uint32_t[]> keptWords(words > 0 ? new uint32_t[words] : nullptr);
+    std::vector<SKeptRegion> keptRecords;
+    keptRecords.reserve(records);
     size_t at = 0;
     for (size_t y = 0; y < lines; ++y) {
         SLine &line = *m_aLines[y];
-        if (line.fullRegions)
-            continue;
         if (places[y] != kNoBytes) {
+            line.fullRegions = 0;
             line.byteRegions = 1;
             line.regionsAt = places[y];
             continue;
         }
         const size_t count = RegionCountOf(line);
+        if (line.fullRegions) {
+            const SKeptRegion *own = RegionsOf(line);
+            line.regionsAt = uint32_t(keptRecords.size());
+            keptRecords.insert(keptRecords.end(), own, own + count);
+            continue;
+        }
         if (count > 0)
             std::copy(m_pPackedRegions.get() + line.regionsAt,
                       m_pPackedRegions.get() + line.regionsAt + count,
-                      kept.get() + at);
+                      keptWords.get() + at);
         line.regionsAt = uint32_t(at);
         at += count;
     }
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[coded.size()]);
     std::copy(coded.begin(), coded.end(), bytes.get());
-    m_pPackedRegions.swap(kept);
+    m_pPackedRegions.swap(keptWords);
+    m_aRegionStore.swap(keptRecords);
     m_pRegionBytes.swap(bytes);
 }
 

@@ -865,18 +865,21 @@ private:
     // regions all fit keep them as bytes, two for most: the style, then the columns from
     // where the line's last region ended (kByteGap at most) above kByteLengthBits and the
     // length below; or the style, kByteFar with the columns (kFarGap at most), and the
-    // length (kFarLength at most). A wide region is kPackedWide and its index in three
-    // bytes, and leaves where the last one ended as it was. A line whose regions do not
-    // all fit (one starts before the last one ended, far from it, or is long) keeps its
-    // words.
+    // length (kFarLength at most); or the style, kByteLong, and the columns and the length
+    // in two bytes each. A wide region is kPackedWide and its index in three bytes, and
+    // leaves where the last one ended as it was. A line whose regions do not all fit (one
+    // starts before the last one ended, or too far from it) keeps its words or records.
     static constexpr uint8_t kByteFar = 0x80;
+    static constexpr uint8_t kByteLong = 0xFF;
     static constexpr int kByteLengthBits = 5;
     static constexpr uint32_t kByteGap = 3;
     static constexpr uint32_t kByteLength = (1u << kByteLengthBits) - 1;
-    static constexpr uint32_t kFarGap = 0x7F;
+    static constexpr uint32_t kFarGap = 0x7E;
     static constexpr uint32_t kFarLength = 0xFF;
-    // Writes the region's bytes at to (four at most), where lastEnd is where the line's
-    // last region ended; how many it wrote, 0 when it does not fit.
+    // The most bytes a region takes.
+    static constexpr size_t kMostRegionBytes = 6;
+    // Writes the region's bytes at to (kMostRegionBytes at most), where lastEnd is where
+    // the line's last region ended; how many it wrote, 0 when it does not fit.
     static size_t ToBytes(const SKeptRegion &kept, uint32_t &lastEnd, uint8_t *to)
     {
         const uint32_t style = kept.Style();
@@ -901,11 +904,19 @@ private:
             to[1] = uint8_t(gap << kByteLengthBits | length);
             return 2;
         }
-        if (gap > kFarGap || length > kFarLength)
+        if (gap <= kFarGap && length <= kFarLength) {
+            to[1] = uint8_t(kByteFar | gap);
+            to[2] = uint8_t(length);
+            return 3;
+        }
+        if (gap > 0xFFFFu)
             return 0;
-        to[1] = uint8_t(kByteFar | gap);
-        to[2] = uint8_t(length);
-        return 3;
+        to[1] = kByteLong;
+        to[2] = uint8_t(gap);
+        to[3] = uint8_t(gap >> 8);
+        to[4] = uint8_t(length);
+        to[5] = uint8_t(length >> 8);
+        return 6;
     }
     // The region whose bytes start at at; at moves past them.
     static SKeptRegion FromBytes(const uint8_t *bytes, size_t &at, uint32_t &lastEnd)
@@ -924,10 +935,14 @@ private:
             gap = second >> kByteLengthBits;
             length = second & kByteLength;
             at += 2;
-        } else {
-            gap = second & kFarGap;
+        } else if (second != kByteLong) {
+            gap = second & ~uint32_t(kByteFar) & 0xFFu;
             length = bytes[at + 2];
             at += 3;
+        } else {
+            gap = uint32_t(bytes[at + 2]) | uint32_t(bytes[at + 3]) << 8;
+            length = uint32_t(bytes[at + 4]) | uint32_t(bytes[at + 5]) << 8;
+            at += 6;
         }
         const uint32_t startX = lastEnd + gap;
         lastEnd = startX + length;

@@ -1406,6 +1406,11 @@ void TestParseDriver::regionsOfTextGivenBackReadTheSame_data()
                                 "<<<EOT\nz\nEOT;\n?>\n<p class=\"c\"\n id=x>t</p>\n");
     QTest::newRow("columns beyond a word's")
         << php + QString(20000, QLatin1Char(' ')) + QStringLiteral("$a = 1; $b = 2;\n$c = 3;\n");
+    QTest::newRow("a region longer than a word holds") << php + QStringLiteral("$a = 1; $b = '")
+                                                              + QString(2000, QLatin1Char('x'))
+                                                              + QStringLiteral("'; $c = 2;\n");
+    QTest::newRow("columns beyond two bytes")
+        << php + QString(70000, QLatin1Char(' ')) + QStringLiteral("$a = 1;\n$b = 2;\n");
     QTest::newRow("every language") << MixedDocument();
 }
 
