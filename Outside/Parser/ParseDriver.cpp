@@ -1243,21 +1243,30 @@ void CParseDriver::PackAsBytes()
     for (size_t y = 0; y < lines; ++y) {
         const SLine &line = *m_aLines[y];
         const size_t count = RegionCountOf(line);
-        // A line of very many regions keeps them as they are: one of them is read
-        // without reading those before it.
-        if (count == 0 || line.fewRegions == kManyRegions) {
+        if (count == 0) {
             (line.fullRegions ? records : words) += count;
             continue;
         }
         const SLineRegions own = ReadRegions(line);
         const size_t start = coded.size();
         uint32_t lastEnd = 0;
+        // Bytes are read one after another: only a line whose regions start in the order
+        // they are kept (the walk in document order reads it so) is kept as bytes.
+        int lastX = 0;
         bool fits = true;
         for (size_t i = 0; i < count && fits; ++i) {
+            const SKeptRegion region = own[i];
             uint8_t bytes[kMostRegionBytes];
-            const size_t made = ToBytes(own[i], lastEnd, bytes);
+            const size_t made = ToBytes(region, lastEnd, bytes);
             fits = made > 0;
             coded.insert(coded.end(), bytes, bytes + made);
+            if (region.Style() != kWide) {
+                fits = fits && int(region.StartX()) >= lastX;
+                lastX = int(region.StartX());
+            } else if (m_aWideRegions[region.StartX()].start.y == 0) {
+                fits = fits && m_aWideRegions[region.StartX()].start.x >= lastX;
+                lastX = m_aWideRegions[region.StartX()].start.x;
+            }
         }
         if (!fits || coded.size() >= kNoBytes) {
             coded.resize(start);
@@ -2913,8 +2922,9 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
         return regions;
     const SLine &stored = *m_aLines[size_t(line)];
     regions.reserve(RegionCountOf(stored));
+    const SLineRegions own = ReadRegions(stored);
     for (size_t i = 0; i < RegionCountOf(stored); ++i)
-        regions.push_back(Expand(ReadRegions(stored)[i], line));
+        regions.push_back(Expand(own[i], line));
     return regions;
 }
 

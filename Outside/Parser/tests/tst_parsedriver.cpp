@@ -1409,6 +1409,9 @@ void TestParseDriver::regionsOfTextGivenBackReadTheSame_data()
     QTest::newRow("a region longer than a word holds") << php + QStringLiteral("$a = 1; $b = '")
                                                               + QString(2000, QLatin1Char('x'))
                                                               + QStringLiteral("'; $c = 2;\n");
+    QTest::newRow("a region over more columns than a record holds")
+        << php + QStringLiteral("$a = 1; $b = '") + QString(70000, QLatin1Char('x'))
+               + QStringLiteral("'; $c = \"{$a} $b\"; $d = 2;\n$e = 3;\n");
     QTest::newRow("columns beyond two bytes")
         << php + QString(70000, QLatin1Char(' ')) + QStringLiteral("$a = 1;\n$b = 2;\n");
     QTest::newRow("every language") << MixedDocument();
