@@ -1235,49 +1235,56 @@ void CParseDriver::PackAsBytes()
         return;
     const size_t lines = m_aLines.size();
     // Where each line's bytes start; kNoBytes for a line that keeps its words or records.
+    // Counted first, so that each store is made once at its size (what a growing one
+    // leaves between the blocks still held would stay resident).
     constexpr uint32_t kNoBytes = ~uint32_t(0);
     std::vector<uint32_t> places(lines, kNoBytes);
-    std::vector<uint8_t> coded;
+    size_t size = 0;
     size_t words = 0;
     size_t records = 0;
-    for (size_t y = 0; y < lines; ++y) {
-        const SLine &line = *m_aLines[y];
-        const size_t count = RegionCountOf(line);
-        if (count == 0) {
-            (line.fullRegions ? records : words) += count;
-            continue;
-        }
+    uint8_t scratch[kMostRegionBytes];
+    // The bytes of the line's regions at to (counted only, without to); false when one
+    // does not fit.
+    auto code = [this, &scratch](const SLine &line, uint8_t *to, size_t &made) {
         const SLineRegions own = ReadRegions(line);
-        const size_t start = coded.size();
+        const size_t count = RegionCountOf(line);
         uint32_t lastEnd = 0;
         // Bytes are read one after another: only a line whose regions start in the order
         // they are kept (the walk in document order reads it so) is kept as bytes.
         int lastX = 0;
-        bool fits = true;
-        for (size_t i = 0; i < count && fits; ++i) {
+        made = 0;
+        for (size_t i = 0; i < count; ++i) {
             const SKeptRegion region = own[i];
-            uint8_t bytes[kMostRegionBytes];
-            const size_t made = ToBytes(region, lastEnd, bytes);
-            fits = made > 0;
-            coded.insert(coded.end(), bytes, bytes + made);
-            if (region.Style() != kWide) {
-                fits = fits && int(region.StartX()) >= lastX;
-                lastX = int(region.StartX());
-            } else if (m_aWideRegions[region.StartX()].start.y == 0) {
-                fits = fits && m_aWideRegions[region.StartX()].start.x >= lastX;
-                lastX = m_aWideRegions[region.StartX()].start.x;
-            }
+            const size_t length = ToBytes(region, lastEnd, to ? to + made : scratch);
+            if (length == 0)
+                return false;
+            made += length;
+            int x = lastX;
+            if (region.Style() != kWide)
+                x = int(region.StartX());
+            else if (m_aWideRegions[region.StartX()].start.y == 0)
+                x = m_aWideRegions[region.StartX()].start.x;
+            if (x < lastX)
+                return false;
+            lastX = x;
         }
-        if (!fits || coded.size() >= kNoBytes) {
-            coded.resize(start);
+        return true;
+    };
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &line = *m_aLines[y];
+        const size_t count = RegionCountOf(line);
+        size_t made = 0;
+        if (count == 0 || !code(line, nullptr, made) || size + made >= kNoBytes) {
             (line.fullRegions ? records : words) += count;
             continue;
         }
-        places[y] = uint32_t(start);
+        places[y] = uint32_t(size);
+        size += made;
     }
-    if (coded.empty())
+    if (size == 0)
         return;
     // The words and records of the other lines, in their order.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
     std::unique_ptr<uint32_t[]> keptWords(words > 0 ? new uint32_t[words] : nullptr);
     std::vector<SKeptRegion> keptRecords;
     keptRecords.reserve(records);
@@ -1285,6 +1292,8 @@ void CParseDriver::PackAsBytes()
     for (size_t y = 0; y < lines; ++y) {
         SLine &line = *m_aLines[y];
         if (places[y] != kNoBytes) {
+            size_t made = 0;
+            code(line, bytes.get() + places[y], made);
             line.fullRegions = 0;
             line.byteRegions = 1;
             line.regionsAt = places[y];
@@ -1304,8 +1313,6 @@ void CParseDriver::PackAsBytes()
         line.regionsAt = uint32_t(at);
         at += count;
     }
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[coded.size()]);
-    std::copy(coded.begin(), coded.end(), bytes.get());
     m_pPackedRegions.swap(keptWords);
     m_aRegionStore.swap(keptRecords);
     m_pRegionBytes.swap(bytes);
