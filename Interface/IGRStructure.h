@@ -48,6 +48,16 @@ public:
         data.nodes.reserve(nodes);
         data.links.reserve(nodes);
     }
+    // Gives back the room reserved beyond the nodes held, when it is much of it (a tree
+    // kept long after it was built).
+    void Fit()
+    {
+        SData &data = Own();
+        if (data.nodes.capacity() > data.nodes.size() + data.nodes.size() / 16 + 16) {
+            data.nodes.shrink_to_fit();
+            data.links.shrink_to_fit();
+        }
+    }
     // Appends a node as the last child of parent; answers its index.
     int Add(int parent, Node node)
     {

@@ -686,7 +686,7 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_aSystems.push_back(std::move(owned));
     // The kept answers are dropped once, when the lexing next starts.
     m_bFlagsStale = true;
-    m_pFlagEntry = m_aFlags;
+    m_pFlagEntry = m_pFlags ? m_pFlags.get() : NoEntry();
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
                       && std::all_of(m_aLangSystems.begin() + 1,
                                      m_aLangSystems.end(),
@@ -1035,6 +1035,8 @@ void CParseDriver::KeepRoomForEdits()
     // An edit in a long line changes its regions where they are.
     if (!m_bPacked)
         fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
+    // Made again by the next lexing (the styles' numbers stay as they are).
+    DropLexCaches();
 }
 
 void CParseDriver::PackRegions()
@@ -1212,18 +1214,109 @@ void CParseDriver::UnpackRegions()
             SKeptRegion *to = store.data() + at;
             if (regions.packed) {
                 for (size_t i = 0; i < RegionCountOf(line); ++i)
-                    to[i] = FromWord(regions.words[i]);
+                    to[i] = regions[i];
             } else {
                 std::copy(regions.records, regions.records + RegionCountOf(line), to);
             }
             line.regionsAt = uint32_t(at);
             line.fullRegions = 0;
+            line.byteRegions = 0;
             at += RegionCountOf(line);
         }
     });
     m_aRegionStore.swap(store);
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_bPacked = false;
+}
+
+void CParseDriver::PackAsBytes()
+{
+    if (!m_bPacked || m_pRegionBytes)
+        return;
+    const size_t lines = m_aLines.size();
+    // Where each line's bytes start; kNoBytes for a line that keeps its words or records.
+    // Counted first, so that each store is made once at its size (what a growing one
+    // leaves between the blocks still held would stay resident).
+    constexpr uint32_t kNoBytes = ~uint32_t(0);
+    std::vector<uint32_t> places(lines, kNoBytes);
+    size_t size = 0;
+    size_t words = 0;
+    size_t records = 0;
+    uint8_t scratch[kMostRegionBytes];
+    // The bytes of the line's regions at to (counted only, without to); false when one
+    // does not fit.
+    auto code = [this, &scratch](const SLine &line, uint8_t *to, size_t &made) {
+        const SLineRegions own = ReadRegions(line);
+        const size_t count = RegionCountOf(line);
+        uint32_t lastEnd = 0;
+        // Bytes are read one after another: only a line whose regions start in the order
+        // they are kept (the walk in document order reads it so) is kept as bytes.
+        int lastX = 0;
+        made = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const SKeptRegion region = own[i];
+            const size_t length = ToBytes(region, lastEnd, to ? to + made : scratch);
+            if (length == 0)
+                return false;
+            made += length;
+            int x = lastX;
+            if (region.Style() != kWide)
+                x = int(region.StartX());
+            else if (m_aWideRegions[region.StartX()].start.y == 0)
+                x = m_aWideRegions[region.StartX()].start.x;
+            if (x < lastX)
+                return false;
+            lastX = x;
+        }
+        return true;
+    };
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &line = *m_aLines[y];
+        const size_t count = RegionCountOf(line);
+        size_t made = 0;
+        if (count == 0 || !code(line, nullptr, made) || size + made >= kNoBytes) {
+            (line.fullRegions ? records : words) += count;
+            continue;
+        }
+        places[y] = uint32_t(size);
+        size += made;
+    }
+    if (size == 0)
+        return;
+    // The words and records of the other lines, in their order.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    std::unique_ptr<uint32_t[]> keptWords(words > 0 ? new uint32_t[words] : nullptr);
+    std::vector<SKeptRegion> keptRecords;
+    keptRecords.reserve(records);
+    size_t at = 0;
+    for (size_t y = 0; y < lines; ++y) {
+        SLine &line = *m_aLines[y];
+        if (places[y] != kNoBytes) {
+            size_t made = 0;
+            code(line, bytes.get() + places[y], made);
+            line.fullRegions = 0;
+            line.byteRegions = 1;
+            line.regionsAt = places[y];
+            continue;
+        }
+        const size_t count = RegionCountOf(line);
+        if (line.fullRegions) {
+            const SKeptRegion *own = RegionsOf(line);
+            line.regionsAt = uint32_t(keptRecords.size());
+            keptRecords.insert(keptRecords.end(), own, own + count);
+            continue;
+        }
+        if (count > 0)
+            std::copy(m_pPackedRegions.get() + line.regionsAt,
+                      m_pPackedRegions.get() + line.regionsAt + count,
+                      keptWords.get() + at);
+        line.regionsAt = uint32_t(at);
+        at += count;
+    }
+    m_pPackedRegions.swap(keptWords);
+    m_aRegionStore.swap(keptRecords);
+    m_pRegionBytes.swap(bytes);
 }
 
 namespace {
@@ -1317,6 +1410,7 @@ void CParseDriver::GiveBackRoom()
     m_nCharsRoom = kKeptRoom;
     m_aRegionStore = std::vector<SKeptRegion>();
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_aWideRegions = std::vector<SWideRegion>();
     m_aCheckpoints = std::vector<SCheckpoint>();
     m_aFreeCheckpoints = std::vector<uint32_t>();
@@ -1357,6 +1451,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_bTextGiven = false;
     m_aRegionStore.clear();
     m_pPackedRegions.reset();
+    m_pRegionBytes.reset();
     m_bPacked = false;
     m_aWideRegions.clear();
     m_nWideKept = 0;
@@ -1573,6 +1668,8 @@ bool CParseDriver::GiveBackText(const std::wstring &current)
     m_pLexText.reset();
     m_nLexRoom = 0;
     m_bTextGiven = true;
+    // Read, not edited, for now: the regions too are kept as small as they go.
+    PackAsBytes();
     return true;
 }
 
@@ -2059,11 +2156,18 @@ void CParseDriver::ClearEntries()
     // Only NewEntry fills a slot: a driver that has lexed nothing since has none to
     // clear (every new document's first lexing).
     if (m_nFlagsUsed > 0) {
-        for (SFlagEntry &entry : m_aFlags)
-            entry = SFlagEntry();
+        for (size_t slot = 0; slot < kFlagSlots; ++slot)
+            m_pFlags[slot] = SFlagEntry();
     }
-    m_pFlagEntry = m_aFlags;
+    m_pFlagEntry = m_pFlags ? m_pFlags.get() : NoEntry();
     m_nFlagsUsed = 0;
+}
+
+CParseDriver::SFlagEntry *CParseDriver::NoEntry()
+{
+    // Never written: the entries are looked up in m_pFlags, and none matches a state.
+    static SFlagEntry none;
+    return &none;
 }
 
 CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state)
@@ -2074,7 +2178,7 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     if (m_nFlagsUsed + 1 >= kFlagSlots) {
         // More states than slots: start over (the search always ends at a free slot).
         ClearEntries();
-        at = &m_aFlags[SlotOf(state)];
+        at = &m_pFlags[SlotOf(state)];
     }
     ++m_nFlagsUsed;
     SFlagEntry &entry = *at;
@@ -2224,6 +2328,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     m_nLastDiffering = first;
     if (m_aSystems.empty())
         return;
+    MakeLexCaches();
     if (m_bFlagsStale) {
         ClearEntries();
         m_bFlagsStale = false;
@@ -2506,7 +2611,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // A language left for another one's state may have changed that one too.
             if (current) {
                 const SFlagEntry &ending
-                    = m_pFlagEntry->state == current ? *m_pFlagEntry : m_aFlags[SlotOf(current)];
+                    = m_pFlagEntry->state == current ? *m_pFlagEntry : m_pFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
             sinceKept += length + 1;
@@ -2939,8 +3044,9 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
         return regions;
     const SLine &stored = *m_aLines[size_t(line)];
     regions.reserve(RegionCountOf(stored));
+    const SLineRegions own = ReadRegions(stored);
     for (size_t i = 0; i < RegionCountOf(stored); ++i)
-        regions.push_back(Expand(ReadRegions(stored)[i], line));
+        regions.push_back(Expand(own[i], line));
     return regions;
 }
 
@@ -3373,6 +3479,12 @@ __attribute__((flatten)) std::vector<SRegion> CParseDriver::RegionsOfLines(int f
         const size_t lineCount = RegionCountOf(stored);
         if (lineCount == 0)
             continue;
+        if (m_bPacked && stored.byteRegions) {
+            const SLineRegions own = ReadRegions(stored);
+            for (size_t i = 0; i < lineCount; ++i)
+                regions.push_back(Expand(own[i], line));
+            continue;
+        }
         if (m_bPacked && !stored.fullRegions) {
             // Mostly, after a whole text: the words read as they lie.
             const uint32_t *words = m_pPackedRegions.get() + stored.regionsAt;

@@ -406,14 +406,14 @@ private:
         // Inline: asked for every region, mostly answered from its slot (the kinds of
         // neighbouring regions differ).
         const size_t at = (uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 56;
-        SKindSlot &slot = m_aKindSlots[at];
+        SKindSlot &slot = m_pKindSlots[at];
         if (slot.kind == kind && slot.context == context && slot.number)
             return slot.number;
         if (!kind && !context)
             return 0;
         // Two kinds of one slot take turns in the slot and its neighbour: the regions of
         // a text go back and forth between a few kinds.
-        SKindSlot &other = m_aKindSlots[at ^ 1];
+        SKindSlot &other = m_pKindSlots[at ^ 1];
         if (other.kind == kind && other.context == context && other.number)
             return other.number;
         other = slot;
@@ -429,7 +429,10 @@ private:
         int context = 0;
         uint32_t number = 0;
     };
-    SKindSlot m_aKindSlots[256];
+    static constexpr size_t kKindSlots = 256;
+    // Made when the lexing starts, let go once a whole text is lexed (MakeLexCaches,
+    // DropLexCaches): a document mostly lexed once would keep them for nothing.
+    std::unique_ptr<SKindSlot[]> m_pKindSlots;
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
@@ -477,22 +480,26 @@ private:
         // While the regions are packed: the line's are kept as records (one of them
         // does not fit a word), not as words.
         uint32_t fullRegions : 1;
+        // While the regions are packed: the line's are kept as bytes (m_pRegionBytes),
+        // not as words.
+        uint32_t byteRegions : 1;
         // The length and the count of regions where they fit (LengthOf, RegionCountOf);
         // kLongLine / kManyRegions for a line that keeps them in m_bigLines.
-        uint32_t shortLength : 21;
+        uint32_t shortLength : 20;
         uint32_t fewRegions : 8;
 
         SLine()
             : hasLineEnd(0)
             , wide(0)
             , fullRegions(0)
+            , byteRegions(0)
             , shortLength(0)
             , fewRegions(0)
         {}
     };
     // A text has about as many of them as it has lines: they are kept small.
     static_assert(sizeof(SLine) == 16, "a line's record grew");
-    static constexpr uint32_t kLongLength = (1u << 21) - 1;
+    static constexpr uint32_t kLongLength = (1u << 20) - 1;
     static constexpr uint32_t kManyRegions = (1u << 8) - 1;
     // The few lines too long or with too many regions for their record.
     struct SBigLine
@@ -872,21 +879,137 @@ private:
                                  uint16_t((word >> 14) & (kPackedLength - 1)),
                                  uint16_t(style));
     }
-    // A line's regions as readers walk them, packed or not.
+    // Once the text was given back (the document is read, not edited), the lines whose
+    // regions all fit keep them as bytes, two for most: the style, then the columns from
+    // where the line's last region ended (kByteGap at most) above kByteLengthBits and the
+    // length below; or the style, kByteFar with the columns (kFarGap at most), and the
+    // length (kFarLength at most); or the style, kByteLong, and the columns and the length
+    // in two bytes each. A wide region is kPackedWide and its index in three bytes, and
+    // leaves where the last one ended as it was. A line whose regions do not all fit (one
+    // starts before the last one ended, or too far from it) keeps its words or records.
+    static constexpr uint8_t kByteFar = 0x80;
+    static constexpr uint8_t kByteLong = 0xFF;
+    static constexpr int kByteLengthBits = 5;
+    static constexpr uint32_t kByteGap = 3;
+    static constexpr uint32_t kByteLength = (1u << kByteLengthBits) - 1;
+    static constexpr uint32_t kFarGap = 0x7E;
+    static constexpr uint32_t kFarLength = 0xFF;
+    // The most bytes a region takes.
+    static constexpr size_t kMostRegionBytes = 6;
+    // Writes the region's bytes at to (kMostRegionBytes at most), where lastEnd is where
+    // the line's last region ended; how many it wrote, 0 when it does not fit.
+    static size_t ToBytes(const SKeptRegion &kept, uint32_t &lastEnd, uint8_t *to)
+    {
+        const uint32_t style = kept.Style();
+        if (style == kWide) {
+            const uint32_t index = kept.StartX();
+            if (index > 0xFFFFFFu)
+                return 0;
+            to[0] = uint8_t(kPackedWide);
+            to[1] = uint8_t(index);
+            to[2] = uint8_t(index >> 8);
+            to[3] = uint8_t(index >> 16);
+            return 4;
+        }
+        const uint32_t startX = kept.StartX();
+        const uint32_t length = kept.Length();
+        if (style >= kPackedWide || startX < lastEnd)
+            return 0;
+        const uint32_t gap = startX - lastEnd;
+        to[0] = uint8_t(style);
+        lastEnd = startX + length;
+        if (gap <= kByteGap && length <= kByteLength) {
+            to[1] = uint8_t(gap << kByteLengthBits | length);
+            return 2;
+        }
+        if (gap <= kFarGap && length <= kFarLength) {
+            to[1] = uint8_t(kByteFar | gap);
+            to[2] = uint8_t(length);
+            return 3;
+        }
+        if (gap > 0xFFFFu)
+            return 0;
+        to[1] = kByteLong;
+        to[2] = uint8_t(gap);
+        to[3] = uint8_t(gap >> 8);
+        to[4] = uint8_t(length);
+        to[5] = uint8_t(length >> 8);
+        return 6;
+    }
+    // The region whose bytes start at at; at moves past them.
+    static SKeptRegion FromBytes(const uint8_t *bytes, size_t &at, uint32_t &lastEnd)
+    {
+        const uint32_t style = bytes[at];
+        if (style == kPackedWide) {
+            const uint32_t index = uint32_t(bytes[at + 1]) | uint32_t(bytes[at + 2]) << 8
+                                   | uint32_t(bytes[at + 3]) << 16;
+            at += 4;
+            return SKeptRegion::Make(index, 0, kWide);
+        }
+        const uint32_t second = bytes[at + 1];
+        uint32_t gap;
+        uint32_t length;
+        if (!(second & kByteFar)) {
+            gap = second >> kByteLengthBits;
+            length = second & kByteLength;
+            at += 2;
+        } else if (second != kByteLong) {
+            gap = second & ~uint32_t(kByteFar) & 0xFFu;
+            length = bytes[at + 2];
+            at += 3;
+        } else {
+            gap = uint32_t(bytes[at + 2]) | uint32_t(bytes[at + 3]) << 8;
+            length = uint32_t(bytes[at + 4]) | uint32_t(bytes[at + 5]) << 8;
+            at += 6;
+        }
+        const uint32_t startX = lastEnd + gap;
+        lastEnd = startX + length;
+        return SKeptRegion::Make(startX, uint16_t(length), uint16_t(style));
+    }
+    // A line's regions as readers walk them, packed or not. Kept as bytes, they are
+    // read one after another: reading them in order costs a step each.
     struct SLineRegions
     {
         const SKeptRegion *records;
         const uint32_t *words;
         bool packed;
+        const uint8_t *bytes = nullptr;
+        // Where the next region's bytes are, which it is, and where the one before ended.
+        mutable size_t at = 0;
+        mutable size_t next = 0;
+        mutable uint32_t lastEnd = 0;
 
-        SKeptRegion operator[](size_t i) const { return packed ? FromWord(words[i]) : records[i]; }
+        SKeptRegion operator[](size_t i) const
+        {
+            if (bytes)
+                return FromBytesAt(i);
+            return packed ? FromWord(words[i]) : records[i];
+        }
+        SKeptRegion FromBytesAt(size_t i) const
+        {
+            if (i < next) {
+                at = 0;
+                next = 0;
+                lastEnd = 0;
+            }
+            for (;;) {
+                const SKeptRegion kept = FromBytes(bytes, at, lastEnd);
+                if (next++ == i)
+                    return kept;
+            }
+        }
     };
     SLineRegions ReadRegions(const SLine &line) const
     {
-        if (m_bPacked && !line.fullRegions)
+        if (m_bPacked && !line.fullRegions) {
+            if (line.byteRegions)
+                return {nullptr, nullptr, true, m_pRegionBytes.get() + line.regionsAt};
             return {nullptr, m_pPackedRegions.get() + line.regionsAt, true};
+        }
         return {m_aRegionStore.data() + line.regionsAt, nullptr, false};
     }
+    // Keeps the packed regions of the lines where they fit as bytes (see above).
+    void PackAsBytes();
     // Packs the regions once a whole text is lexed (see above).
     void PackRegions();
     // Makes the record store again from the packed regions, with room for edits.
@@ -916,6 +1039,8 @@ private:
     // The packed regions' words (the lines whose regions do not fit stay in
     // m_aRegionStore); only while m_bPacked. No vector: that would clear the room first.
     std::unique_ptr<uint32_t[]> m_pPackedRegions;
+    // The bytes of the lines that keep their packed regions so (null for none).
+    std::unique_ptr<uint8_t[]> m_pRegionBytes;
     bool m_bPacked = false;
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(
@@ -1127,7 +1252,7 @@ private:
         // Inline: asked at every change of state, and mostly answered from the first
         // slot tried. A state taken keeps its slot: the next free one after its own.
         for (size_t slot = SlotOf(state);; slot = (slot + 1) & (kFlagSlots - 1)) {
-            SFlagEntry &entry = m_aFlags[slot];
+            SFlagEntry &entry = m_pFlags[slot];
             if (entry.state == state) {
                 m_pFlagEntry = &entry;
                 return entry;
@@ -1150,11 +1275,30 @@ private:
     }
     static constexpr size_t kFlagSlots = 64;
     static_assert(kFlagSlots == size_t(1) << 6, "SlotOf gives the top 6 bits");
-    SFlagEntry m_aFlags[kFlagSlots];
+    // Made with the kind slots, and let go with them.
+    std::unique_ptr<SFlagEntry[]> m_pFlags;
     // Slots taken; one is always left free.
     size_t m_nFlagsUsed = 0;
-    // The entry last used (never null).
-    SFlagEntry *m_pFlagEntry = m_aFlags;
+    // The entry last used (never null: an empty one while there are no slots).
+    SFlagEntry *m_pFlagEntry = NoEntry();
+    static SFlagEntry *NoEntry();
+    // The kind slots and the flag slots, made when missing; a lexing asks first.
+    void MakeLexCaches()
+    {
+        if (m_pFlags)
+            return;
+        m_pKindSlots.reset(new SKindSlot[kKindSlots]);
+        m_pFlags.reset(new SFlagEntry[kFlagSlots]);
+        m_nFlagsUsed = 0;
+        m_pFlagEntry = m_pFlags.get();
+    }
+    void DropLexCaches()
+    {
+        m_pKindSlots.reset();
+        m_pFlags.reset();
+        m_nFlagsUsed = 0;
+        m_pFlagEntry = NoEntry();
+    }
     // The entries can be kept per state.
     bool m_bFixedEntries = false;
     // The systems changed since the answers were kept.

@@ -481,6 +481,10 @@ const CBracketTree *CStructureModel::Brackets(const std::wstring &language)
         tree = std::make_unique<CBracketTree>();
         BuildBrackets(language, *tree);
     }
+    // Kept as long as the text stays as it is: without the room made for a pair a line
+    // (code has fewer, comments none).
+    if (tree)
+        tree->Fit();
     return (m_brackets[language] = std::move(tree)).get();
 }
 

@@ -336,6 +336,8 @@ private slots:
     void givenBackTextIsTakenAgain_data();
     void givenBackTextIsTakenAgain();
     void textChangedUntoldIsLexedAfresh();
+    void regionsOfTextGivenBackReadTheSame_data();
+    void regionsOfTextGivenBackReadTheSame();
     void largeTextIsKept();
     void linesBeyondTheirRecords_data();
     void linesBeyondTheirRecords();
@@ -1375,6 +1377,95 @@ void TestParseDriver::textChangedUntoldIsLexedAfresh()
     driver.SetTextSource(nullptr);
     QVERIFY(driver.HoldsText());
     QVERIFY(driver.GetText() == owner);
+}
+
+void TestParseDriver::regionsOfTextGivenBackReadTheSame_data()
+{
+    QTest::addColumn<QString>("text");
+    // A line for each way a region is kept once the text is given back: near the one
+    // before and short, further off or longer, too far or too long for that, a line of
+    // very many regions, regions over lines, columns beyond what a word holds.
+    const QString php = QStringLiteral("<?php\n");
+    QTest::newRow("short tokens") << php
+                                         + QStringLiteral(
+                                             "$a=1; $b = $a + 2;\tif ($b) { f($a,$b); }\n");
+    QTest::newRow("gaps up to 127 and from 128")
+        << php + QStringLiteral("$a") + QString(4, QLatin1Char(' ')) + QStringLiteral("=")
+               + QString(127, QLatin1Char(' ')) + QStringLiteral("1;\n$b")
+               + QString(128, QLatin1Char(' ')) + QStringLiteral("= 2;\n");
+    QTest::newRow("lengths up to 255 and from 256")
+        << php + QStringLiteral("$a = '") + QString(30, QLatin1Char('x'))
+               + QStringLiteral("'; $b = '") + QString(253, QLatin1Char('y'))
+               + QStringLiteral("';\n$c = '") + QString(254, QLatin1Char('z'))
+               + QStringLiteral("'; $d = 1;\n");
+    QString many = php;
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("$a+");
+    many += QStringLiteral("1;\n$b = 2;\n");
+    QTest::newRow("very many regions on a line") << many;
+    QTest::newRow("regions over lines")
+        << php
+               + QStringLiteral("$a = 1; /* one\ntwo */ $b = \"x\n y\"; $c = "
+                                "<<<EOT\nz\nEOT;\n?>\n<p class=\"c\"\n id=x>t</p>\n");
+    QTest::newRow("columns beyond a word's")
+        << php + QString(20000, QLatin1Char(' ')) + QStringLiteral("$a = 1; $b = 2;\n$c = 3;\n");
+    QTest::newRow("a region longer than a word holds") << php + QStringLiteral("$a = 1; $b = '")
+                                                              + QString(2000, QLatin1Char('x'))
+                                                              + QStringLiteral("'; $c = 2;\n");
+    QTest::newRow("a region over more columns than a record holds")
+        << php + QStringLiteral("$a = 1; $b = '") + QString(70000, QLatin1Char('x'))
+               + QStringLiteral("'; $c = \"{$a} $b\"; $d = 2;\n$e = 3;\n");
+    QTest::newRow("columns beyond two bytes")
+        << php + QString(70000, QLatin1Char(' ')) + QStringLiteral("$a = 1;\n$b = 2;\n");
+    QTest::newRow("every language") << MixedDocument();
+}
+
+void TestParseDriver::regionsOfTextGivenBackReadTheSame()
+{
+    QFETCH(QString, text);
+    std::wstring owner = text.toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(owner);
+    driver.SetTextSource([&owner]() { return owner; });
+    const auto all = [](const ISynRegion *) { return true; };
+    const std::vector<SRegion> regions = driver.GetRegions();
+    std::vector<std::vector<SRegion>> lines;
+    for (int line = 0; line < driver.GetLinesCount(); ++line)
+        lines.push_back(driver.GetLineRegions(line));
+    const std::vector<SRegion> ordered = driver.GetOrderedRegions(all, false);
+    const QString areas = Describe(driver.GetAreas());
+    driver.ReleaseUnusedWalkIndex();
+    driver.ReleaseUnusedWalkIndex();
+    QVERIFY(driver.GiveBackText(owner));
+    // Read as they were, line by line, whole, and in document order.
+    QVERIFY(SameRegions(driver.GetRegions(), regions));
+    for (int line = 0; line < driver.GetLinesCount(); ++line)
+        QVERIFY2(SameRegions(driver.GetLineRegions(line), lines[size_t(line)]),
+                 qPrintable(QString::number(line)));
+    QVERIFY(SameRegions(driver.GetOrderedRegions(all, false), ordered));
+    QCOMPARE(Describe(driver.GetAreas()), areas);
+    QVERIFY(driver.GetText() == owner);
+    QVERIFY(SameRegions(driver.GetRegions(), regions));
+    // An edit on any line after the first: the lines' regions are made again from those
+    // kept, and the lexing starts from what the line before ended with.
+    for (int line = 1; line < driver.GetLinesCount(); ++line) {
+        std::wstring edited = text.toStdWString();
+        CParseDriver again;
+        InstallWebLanguages(again);
+        again.SetText(edited);
+        again.SetTextSource([&edited]() { return edited; });
+        QVERIFY(again.GiveBackText(edited));
+        again.TakeTextBack();
+        size_t at = 0;
+        for (int y = 0; y < line; ++y)
+            at = edited.find(L'\n', at) + 1;
+        edited.insert(at, L" ");
+        again.Replace(CTextPoint(0, line), CTextPoint(0, line), L" ");
+        QVERIFY(again.GetText() == edited);
+        QVERIFY2(RegionList(again) == ScratchRegions(edited), qPrintable(QString::number(line)));
+        QVERIFY(RegionFault(again).isEmpty());
+    }
 }
 
 void TestParseDriver::largeTextIsKept()
