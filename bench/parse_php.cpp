@@ -17,6 +17,8 @@
 //    twice the text allocated).
 //
 // Run: build/bin/bench_parse_php [folder[=package]]... [rounds]
+// With BENCH_PARSE_ONLY set, only our side of 1. runs (no setup rounds, no php, no 2. to
+// 4.): what a profiler such as callgrind is to count.
 // Each corpus is measured in turn, then the ratios of all are listed. A folder alone is
 // taken with the package its fetch marker names (a folder the script made keeps what it
 // holds); one that does not exist yet gets the package named after "=", phpmyadmin unless
@@ -263,6 +265,14 @@ double BenchCorpus(const QString &folder, const QString &package, int rounds)
             regions += (long long)driver.GetRegions().size();
         }
         ours.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    if (qEnvironmentVariableIsSet("BENCH_PARSE_ONLY")) {
+        std::printf("ours: %.2f MB/s (median of %d rounds: %.3f s, %lld regions)\n",
+                    bytes / 1e6 / Median(ours),
+                    rounds,
+                    Median(ours),
+                    regions);
+        return 0;
     }
     // What of that is making the drivers and their languages, once a file.
     std::vector<double> setup;
