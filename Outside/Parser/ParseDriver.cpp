@@ -1020,10 +1020,13 @@ void CParseDriver::KeepRoomForEdits()
             store.swap(fitted);
         }
     };
-    fit(m_aCheckpoints, 0);
+    // Sharing the checkpoints makes their store afresh at its size, and lines that lie
+    // one after another need no list: those two are fitted only when that does not
+    // happen.
+    if (m_bSharedCheckpoints)
+        fit(m_aCheckpoints, 0);
     fit(m_aWideRegions, m_aWideRegions.size() / 64);
     fit(m_aStyles, 0);
-    fit(m_aLines.Gather(), 16);
     if (m_nCharsRoom > m_nChars + m_nChars / 64 + 2 * kEditRoom) {
         // The text's bytes where the lines have them, and room for a first edit.
         m_bRoomForEdits = false;
@@ -1032,6 +1035,8 @@ void CParseDriver::KeepRoomForEdits()
         m_bRoomForEdits = true;
     }
     PackForReading();
+    if (!m_aLines.Spread())
+        fit(m_aLines.Gather(), 16);
     // An edit in a long line changes its regions where they are.
     if (!m_bPacked)
         fit(m_aRegionStore, RegionRoom(m_aRegionStore.size()));
@@ -1175,7 +1180,46 @@ bool CParseDriver::PackInOrder()
     const SKeptRegion *records = m_aRegionStore.data();
     uint32_t *words = packed.get();
     bool fits = true;
-    for (size_t i = 0; i < total; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four records a step, as PackedWord makes their words: each record's low half (the
+    // start column) and high half (the length, the style above it) in lanes of their own.
+    static_assert(sizeof(SKeptRegion) == 8, "two records a vector");
+    {
+        const __m128i lowBits = _mm_set1_epi32(0xFFFF);
+        const __m128i wideStyle = _mm_set1_epi32(int(kWide));
+        const __m128i packedWide = _mm_set1_epi32(int(kPackedWide));
+        // What does not fit, as in PackedWord: in the start column, in the high half.
+        const __m128i narrowLow = _mm_set1_epi32(int(~(kPackedColumns - 1)));
+        const __m128i narrowHigh = _mm_set1_epi32(int(0xFF000000u | (0xFFFFu & ~(kPackedLength - 1))));
+        const __m128i wideLow = _mm_set1_epi32(int(0xFF000000u));
+        __m128i misfit = _mm_setzero_si128();
+        for (; i + 4 <= total; i += 4) {
+            const __m128 a = _mm_castsi128_ps(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(records + i)));
+            const __m128 b = _mm_castsi128_ps(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(records + i + 2)));
+            const __m128i low = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i high = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128i style = _mm_srli_epi32(high, 16);
+            const __m128i word = _mm_or_si128(
+                _mm_or_si128(low, _mm_slli_epi32(_mm_and_si128(high, lowBits), 14)),
+                _mm_slli_epi32(style, 24));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(words + i), word);
+            const __m128i wide = _mm_cmpeq_epi32(style, wideStyle);
+            const __m128i narrowOut = _mm_or_si128(_mm_and_si128(low, narrowLow),
+                                                   _mm_and_si128(high, narrowHigh));
+            const __m128i wideOut = _mm_or_si128(_mm_and_si128(low, wideLow),
+                                                 _mm_and_si128(high, lowBits));
+            misfit = _mm_or_si128(misfit,
+                                  _mm_or_si128(_mm_and_si128(wide, wideOut),
+                                               _mm_andnot_si128(wide, narrowOut)));
+            misfit = _mm_or_si128(misfit, _mm_cmpeq_epi32(style, packedWide));
+        }
+        fits = _mm_movemask_epi8(_mm_cmpeq_epi32(misfit, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    for (; i < total; ++i)
         fits &= PackedWord(records[i], words[i]);
     if (!fits)
         return false;
@@ -2296,10 +2340,9 @@ void CParseDriver::LexDirect(const SFlagEntry &seen)
     if (lex.pos == from && !lex.endTaken)
         return;
     m_nTouched |= seen.system;
-    std::vector<SKeptRegion> &collect = *m_pCollect;
-    size_t at = collect.size();
-    collect.resize(at + lex.count);
-    SKeptRegion *kept = collect.data() + at;
+    // The records are made on the stack and appended in one piece: a store grown first
+    // would clear the room it adds before they are written over it.
+    SKeptRegion kept[kDirectRoom];
     for (size_t i = 0; i < lex.count; ++i) {
         const SDirectRegion &region = regions[i];
         const uint32_t style = StyleNumber(region.kind, 0);
@@ -2309,6 +2352,7 @@ void CParseDriver::LexDirect(const SFlagEntry &seen)
             kept[i] = KeepAt(
                 CTextPoint(int(region.x), 0), CTextPoint(int(region.x + region.length), 0), style);
     }
+    m_pCollect->insert(m_pCollect->end(), kept, kept + lex.count);
     if (lex.endTaken)
         m_tokenizer.EndLine();
     else

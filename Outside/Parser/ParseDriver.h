@@ -859,16 +859,23 @@ private:
     static constexpr uint32_t kPackedWide = 0xFF;
     static constexpr uint32_t kPackedColumns = 1u << 14;
     static constexpr uint32_t kPackedLength = 1u << 10;
-    // Without branches: asked for every region of a text.
+    // Without branches: asked for every region of a text. A wide region's style ends in
+    // the byte kPackedWide and its length is 0, so one formula makes both kinds of word
+    // (the word is right only where the region fits), and the test is which bits of the
+    // record are set where a word has no room for them.
     static bool PackedWord(const SKeptRegion &kept, uint32_t &word)
     {
-        const uint32_t startX = kept.StartX();
-        const uint32_t length = kept.Length();
-        const uint32_t style = kept.Style();
-        const bool wide = style == kWide;
-        word = wide ? kPackedWide << 24 | startX : style << 24 | length << 14 | startX;
-        return wide ? length == 0 && startX <= 0xFFFFFFu
-                    : (style < kPackedWide) & (startX < kPackedColumns) & (length < kPackedLength);
+        const uint64_t bits = kept.bits;
+        const uint32_t style = uint32_t(bits >> 48);
+        word = uint32_t(bits) | (uint32_t(bits >> 32) & 0xFFFFu) << 14 | style << 24;
+        // Start column, length and style beyond a word's fields; a wide region's index
+        // beyond three bytes, or a length.
+        constexpr uint64_t kNarrowOut = (~uint64_t(kPackedColumns - 1) & 0xFFFFFFFFu)
+                                        | (uint64_t(0xFFFF) & ~uint64_t(kPackedLength - 1)) << 32
+                                        | uint64_t(0xFF00) << 48;
+        constexpr uint64_t kWideOut = uint64_t(0xFF000000u) | uint64_t(0xFFFF) << 32;
+        const uint64_t out = style == kWide ? kWideOut : kNarrowOut;
+        return ((bits & out) == 0) & (style != kPackedWide);
     }
     static SKeptRegion FromWord(uint32_t word)
     {
