@@ -33,26 +33,25 @@ public:
     // Drops everything but a fresh root.
     void Clear(const Node &root = Node())
     {
-        if (m_pData.use_count() == 1) {
-            m_pData->nodes.assign(1, root);
-            m_pData->links.assign(1, SLinks());
-            return;
-        }
-        m_pData = std::make_shared<SData>();
+        if (m_pData.use_count() != 1)
+            m_pData = std::make_shared<SData>();
         m_pData->nodes.assign(1, root);
         m_pData->links.assign(1, SLinks());
+        m_pData->lastChild.assign(1, npos);
     }
     void Reserve(size_t nodes)
     {
         SData &data = Own();
         data.nodes.reserve(nodes);
         data.links.reserve(nodes);
+        data.lastChild.reserve(nodes);
     }
-    // Gives back the room reserved beyond the nodes held, when it is much of it (a tree
-    // kept long after it was built).
+    // Gives back the room reserved beyond the nodes held, when it is much of it, and the
+    // last children kept for adding nodes (a tree kept long after it was built).
     void Fit()
     {
         SData &data = Own();
+        std::vector<int>().swap(data.lastChild);
         if (data.nodes.capacity() > data.nodes.size() + data.nodes.size() / 16 + 16) {
             data.nodes.shrink_to_fit();
             data.links.shrink_to_fit();
@@ -69,17 +68,20 @@ public:
     Node &Append(int parent)
     {
         SData &data = Own();
+        if (data.lastChild.size() != data.nodes.size())
+            FindLastChildren(data);
         const int index = int(data.nodes.size());
         data.nodes.emplace_back();
         SLinks links;
         links.parent = parent;
         data.links.push_back(links);
-        SLinks &p = data.links[size_t(parent)];
-        if (p.lastChild == npos)
-            p.firstChild = index;
+        int &last = data.lastChild[size_t(parent)];
+        if (last == npos)
+            data.links[size_t(parent)].firstChild = index;
         else
-            data.links[size_t(p.lastChild)].nextSibling = index;
-        p.lastChild = index;
+            data.links[size_t(last)].nextSibling = index;
+        last = index;
+        data.lastChild.push_back(npos);
         return data.nodes.back();
     }
 
@@ -109,13 +111,15 @@ private:
     {
         int parent = npos;
         int firstChild = npos;
-        int lastChild = npos;
         int nextSibling = npos;
     };
     struct SData
     {
         std::vector<Node> nodes;
         std::vector<SLinks> links;
+        // Each node's last child (npos for none), for adding the next one: kept while
+        // the tree is built, dropped by Fit().
+        std::vector<int> lastChild;
     };
     // The nodes, made this tree's own first when they are shared.
     SData &Own()
@@ -125,6 +129,14 @@ private:
         return *m_pData;
     }
     [[gnu::noinline]] void Detach() { m_pData = std::make_shared<SData>(*m_pData); }
+    // The last children again after Fit(): nodes are only ever appended, so a node's
+    // children are in the order of their indexes and the last is the highest.
+    [[gnu::noinline]] static void FindLastChildren(SData &data)
+    {
+        data.lastChild.assign(data.nodes.size(), npos);
+        for (size_t i = 1; i < data.links.size(); ++i)
+            data.lastChild[size_t(data.links[i].parent)] = int(i);
+    }
     std::shared_ptr<SData> m_pData;
 };
 

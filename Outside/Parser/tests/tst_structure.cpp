@@ -128,6 +128,7 @@ class TestStructure : public QObject
 
 private slots:
     void handedOutTreesStayApart();
+    void treeGrowsAfterFit();
     void brackets_data();
     void brackets();
     void longTextReadInStretches();
@@ -492,6 +493,51 @@ void TestStructure::handedOutTreesStayApart()
     second.Clear();
     QCOMPARE(second.Size(), 1);
     QCOMPARE(Pairs(text, first), expected);
+}
+
+void TestStructure::treeGrowsAfterFit()
+{
+    // Fit() drops what adding nodes needs; nodes added after it (to any node, on a copy
+    // sharing the nodes too) link as on a tree never fitted.
+    auto shape = [](const CGRTree<int> &tree) {
+        QStringList out;
+        for (int i = 0; i < tree.Size(); ++i)
+            out << QStringLiteral("%1:%2/%3/%4/%5")
+                       .arg(i)
+                       .arg(tree[i])
+                       .arg(tree.GetParent(i))
+                       .arg(tree.GetFirstChild(i))
+                       .arg(tree.GetNextSibling(i));
+        QStringList order;
+        for (int i = tree.Next(tree.Root()); i != CGRTree<int>::npos; i = tree.Next(i))
+            order << QString::number(i);
+        return out.join(QLatin1Char(' ')) + QStringLiteral(" | ") + order.join(QLatin1Char(' '));
+    };
+    QRandomGenerator random(7);
+    CGRTree<int> plain;
+    CGRTree<int> fitted;
+    fitted.Reserve(400);
+    CGRTree<int> copy;
+    for (int i = 1; i < 300; ++i) {
+        const int parent = int(random.bounded(quint32(plain.Size())));
+        plain.Add(parent, i);
+        fitted.Add(parent, i);
+        if (random.bounded(10) == 0)
+            fitted.Fit();
+        if (i == 150)
+            copy = fitted;
+    }
+    QCOMPARE(shape(fitted), shape(plain));
+    const QString before = shape(fitted);
+    copy.Fit();
+    CGRTree<int> grown = copy;
+    for (int i = 150; i < 300; ++i)
+        grown.Add(grown.GetParent(i), i + 1000);
+    QCOMPARE(shape(fitted), before);
+    for (int i = 150; i < 300; ++i)
+        copy.Add(copy.GetParent(i), i + 1000);
+    QCOMPARE(shape(grown), shape(copy));
+    QCOMPARE(grown.Size(), 301);
 }
 
 void TestStructure::bracketParser()
