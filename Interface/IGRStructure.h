@@ -6,6 +6,7 @@
 
 #include "Interface/IParserComponent.h"
 #include "Interface/ISymbolInfo.h"
+#include "Lib/GRBase/BracketKey.h"
 #include "Lib/GRBase/ISynRegion.h"
 #include "Lib/buffer/TextPoint.h"
 
@@ -149,23 +150,24 @@ struct SGRRange
     bool IsEmpty() const { return start == end; }
 };
 
-// A pair of brackets. P1 is where the opener starts, P2 and P3 where the closer ends
-// (so P1..P2 is the whole pair and a brace inside it shows there); for an opener that
-// is never closed P2 and P3 are where the opener ends. An unmatched closer has an empty
-// open range at its start.
+// A pair of brackets: the opener's range and the closer's. An opener that is never
+// closed has an empty close range at its end; an unmatched closer has an empty open
+// range at its start. The pair runs from Start() to End() (a brace inside it shows
+// there).
 struct SBracketPair
 {
     // The opener's text ("{", "(", "[", or a plug-in's opening region).
-    std::wstring m_sKey;
+    CBracketKey m_sKey;
     SGRRange m_open;
     SGRRange m_close;
     // 1 when both brackets exist.
     int m_nPairFlag = 0;
-    Base::CTextPoint m_pt1;
-    Base::CTextPoint m_pt2;
-    Base::CTextPoint m_pt3;
 
     bool IsMatched() const { return m_nPairFlag != 0; }
+    // Where the opener starts (an unmatched closer: where it starts).
+    const Base::CTextPoint &Start() const { return m_open.start; }
+    // Where the closer ends (an opener never closed: where it ends).
+    const Base::CTextPoint &End() const { return m_close.end; }
 };
 using CBracketTree = CGRTree<SBracketPair>;
 
