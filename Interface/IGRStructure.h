@@ -6,6 +6,7 @@
 
 #include "Interface/IParserComponent.h"
 #include "Interface/ISymbolInfo.h"
+#include "Lib/GRBase/BracketKey.h"
 #include "Lib/GRBase/ISynRegion.h"
 #include "Lib/buffer/TextPoint.h"
 
@@ -33,26 +34,25 @@ public:
     // Drops everything but a fresh root.
     void Clear(const Node &root = Node())
     {
-        if (m_pData.use_count() == 1) {
-            m_pData->nodes.assign(1, root);
-            m_pData->links.assign(1, SLinks());
-            return;
-        }
-        m_pData = std::make_shared<SData>();
+        if (m_pData.use_count() != 1)
+            m_pData = std::make_shared<SData>();
         m_pData->nodes.assign(1, root);
         m_pData->links.assign(1, SLinks());
+        m_pData->lastChild.assign(1, npos);
     }
     void Reserve(size_t nodes)
     {
         SData &data = Own();
         data.nodes.reserve(nodes);
         data.links.reserve(nodes);
+        data.lastChild.reserve(nodes);
     }
-    // Gives back the room reserved beyond the nodes held, when it is much of it (a tree
-    // kept long after it was built).
+    // Gives back the room reserved beyond the nodes held, when it is much of it, and the
+    // last children kept for adding nodes (a tree kept long after it was built).
     void Fit()
     {
         SData &data = Own();
+        std::vector<int>().swap(data.lastChild);
         if (data.nodes.capacity() > data.nodes.size() + data.nodes.size() / 16 + 16) {
             data.nodes.shrink_to_fit();
             data.links.shrink_to_fit();
@@ -69,17 +69,20 @@ public:
     Node &Append(int parent)
     {
         SData &data = Own();
+        if (data.lastChild.size() != data.nodes.size())
+            FindLastChildren(data);
         const int index = int(data.nodes.size());
         data.nodes.emplace_back();
         SLinks links;
         links.parent = parent;
         data.links.push_back(links);
-        SLinks &p = data.links[size_t(parent)];
-        if (p.lastChild == npos)
-            p.firstChild = index;
+        int &last = data.lastChild[size_t(parent)];
+        if (last == npos)
+            data.links[size_t(parent)].firstChild = index;
         else
-            data.links[size_t(p.lastChild)].nextSibling = index;
-        p.lastChild = index;
+            data.links[size_t(last)].nextSibling = index;
+        last = index;
+        data.lastChild.push_back(npos);
         return data.nodes.back();
     }
 
@@ -109,13 +112,15 @@ private:
     {
         int parent = npos;
         int firstChild = npos;
-        int lastChild = npos;
         int nextSibling = npos;
     };
     struct SData
     {
         std::vector<Node> nodes;
         std::vector<SLinks> links;
+        // Each node's last child (npos for none), for adding the next one: kept while
+        // the tree is built, dropped by Fit().
+        std::vector<int> lastChild;
     };
     // The nodes, made this tree's own first when they are shared.
     SData &Own()
@@ -125,6 +130,14 @@ private:
         return *m_pData;
     }
     [[gnu::noinline]] void Detach() { m_pData = std::make_shared<SData>(*m_pData); }
+    // The last children again after Fit(): nodes are only ever appended, so a node's
+    // children are in the order of their indexes and the last is the highest.
+    [[gnu::noinline]] static void FindLastChildren(SData &data)
+    {
+        data.lastChild.assign(data.nodes.size(), npos);
+        for (size_t i = 1; i < data.links.size(); ++i)
+            data.lastChild[size_t(data.links[i].parent)] = int(i);
+    }
     std::shared_ptr<SData> m_pData;
 };
 
@@ -137,23 +150,24 @@ struct SGRRange
     bool IsEmpty() const { return start == end; }
 };
 
-// A pair of brackets. P1 is where the opener starts, P2 and P3 where the closer ends
-// (so P1..P2 is the whole pair and a brace inside it shows there); for an opener that
-// is never closed P2 and P3 are where the opener ends. An unmatched closer has an empty
-// open range at its start.
+// A pair of brackets: the opener's range and the closer's. An opener that is never
+// closed has an empty close range at its end; an unmatched closer has an empty open
+// range at its start. The pair runs from Start() to End() (a brace inside it shows
+// there).
 struct SBracketPair
 {
     // The opener's text ("{", "(", "[", or a plug-in's opening region).
-    std::wstring m_sKey;
+    CBracketKey m_sKey;
     SGRRange m_open;
     SGRRange m_close;
     // 1 when both brackets exist.
     int m_nPairFlag = 0;
-    Base::CTextPoint m_pt1;
-    Base::CTextPoint m_pt2;
-    Base::CTextPoint m_pt3;
 
     bool IsMatched() const { return m_nPairFlag != 0; }
+    // Where the opener starts (an unmatched closer: where it starts).
+    const Base::CTextPoint &Start() const { return m_open.start; }
+    // Where the closer ends (an opener never closed: where it ends).
+    const Base::CTextPoint &End() const { return m_close.end; }
 };
 using CBracketTree = CGRTree<SBracketPair>;
 

@@ -280,9 +280,8 @@ private slots:
         TE::SyntaxParser::SBracketPair pair;
         pair.m_sKey = L"{";
         pair.m_nPairFlag = 1;
-        pair.m_pt1 = CTextPoint(0, 2);
-        pair.m_pt2 = CTextPoint(1, 2);
-        pair.m_pt3 = CTextPoint(0, 1);
+        pair.m_open = {CTextPoint(0, 2), CTextPoint(1, 2)};
+        pair.m_close = {CTextPoint(0, 1), CTextPoint(0, 1)};
         CPlainText plain(QStringLiteral("<?php\n{\n}\n"));
         SCollapsingBlock block;
         QVERIFY(CCCBracketMngr::BlockOfPair(pair, plain, block));

@@ -295,9 +295,9 @@ bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoin
     int found = CBracketTree::npos;
     for (int i = 1; i < tree->Size(); ++i) {
         const SBracketPair &candidate = (*tree)[i];
-        if (pos < candidate.m_pt1)
+        if (pos < candidate.Start())
             break;
-        if (Within(pos, candidate.m_pt1, candidate.m_pt3))
+        if (Within(pos, candidate.Start(), candidate.End()))
             found = i;
     }
     if (found == CBracketTree::npos)
@@ -540,7 +540,7 @@ std::vector<SGRRange> CDocStructure::PairHighlightsAt(const CTextPoint &pos)
         // Nodes are in the order their openers come: later ones are inner ones.
         for (int i = 1; i < tree->Size(); ++i) {
             const SBracketPair &pair = (*tree)[i];
-            if (pos < pair.m_pt1)
+            if (pos < pair.Start())
                 break;
             if (!pair.IsMatched())
                 continue;

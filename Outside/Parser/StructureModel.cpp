@@ -255,11 +255,11 @@ public:
     // An opener of one character, its own text.
     void Open(int type, wchar_t key, const CTextPoint &start, const CTextPoint &end)
     {
-        Opened(type, start, end).m_sKey.push_back(key);
+        Opened(type, start, end).m_sKey = CBracketKey(std::wstring(1, key));
     }
     void Open(int type, const std::wstring &key, const CTextPoint &start, const CTextPoint &end)
     {
-        Opened(type, start, end).m_sKey = key;
+        Opened(type, start, end).m_sKey = CBracketKey(key);
     }
 
     void Close(int type, const CTextPoint &start, const CTextPoint &end)
@@ -270,15 +270,12 @@ public:
             SBracketPair &stray = m_tree.Append(Top());
             stray.m_open = {start, start};
             stray.m_close = {start, end};
-            stray.m_pt1 = start;
-            stray.m_pt2 = stray.m_pt3 = end;
             return;
         }
         const size_t at = size_t(m_aStack.rend() - match) - 1;
         SBracketPair &pair = m_tree[m_aStack[at].node];
         pair.m_close = {start, end};
         pair.m_nPairFlag = 1;
-        pair.m_pt2 = pair.m_pt3 = end;
         m_aStack.resize(at);
     }
 
@@ -293,8 +290,6 @@ private:
         SBracketPair &pair = m_tree.Append(Top());
         pair.m_open = {start, end};
         pair.m_close = {end, end};
-        pair.m_pt1 = start;
-        pair.m_pt2 = pair.m_pt3 = end;
         m_aStack.push_back({m_tree.Size() - 1, type});
         return pair;
     }

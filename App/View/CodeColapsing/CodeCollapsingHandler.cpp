@@ -28,7 +28,8 @@ bool Contains(const std::wstring &text, const wchar_t *chars)
 
 bool IsBrace(const SBracketPair &pair)
 {
-    return pair.m_sKey.size() == 1 && pair.m_sKey[0] == L'{';
+    static const CBracketKey kBrace(L"{");
+    return pair.m_sKey == kBrace;
 }
 
 SCollapsingBlock MakeBlock(const CTextPoint &start, const CTextPoint &end)
@@ -43,16 +44,17 @@ SCollapsingBlock MakeBlock(const CTextPoint &start, const CTextPoint &end)
 void FillPairBlock(const SBracketPair &pair, SCollapsingBlock &block)
 {
     static const std::wstring kDots = L"...";
-    block.m_start = block.m_shownStart = std::min(pair.m_pt1, pair.m_pt3);
-    block.m_end = block.m_shownEnd = std::max(pair.m_pt1, pair.m_pt3);
+    block.m_start = block.m_shownStart = std::min(pair.Start(), pair.End());
+    block.m_end = block.m_shownEnd = std::max(pair.Start(), pair.End());
     block.m_sPlaceholder = kDots;
 }
 
-// Whether a pair makes a block: both brackets there and a "{" in it (a brace pair
-// holds its own at P1; holdsBrace when a brace pair stands in it), else its text read.
+// Whether a pair makes a block: both brackets there and a "{" in it (a brace pair holds
+// its own at its start; holdsBrace when a brace pair stands in it), else its text read.
 bool MakesBlock(const SBracketPair &pair, bool holdsBrace, ICollapsingText &text)
 {
-    return pair.m_nPairFlag && (holdsBrace || IsBrace(pair) || text.Holds(pair.m_pt1, pair.m_pt2, L'{'));
+    return pair.m_nPairFlag
+           && (holdsBrace || IsBrace(pair) || text.Holds(pair.Start(), pair.End(), L'{'));
 }
 
 // The first area of one of the names, in the parser's order; null when none.

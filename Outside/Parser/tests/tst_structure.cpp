@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include <future>
+#include <map>
 #include <thread>
 #include <QtTest>
 
@@ -70,7 +71,7 @@ QString Range(const SGRRange &range)
     return QStringLiteral("%1,%2-%3,%4").arg(range.start.y).arg(range.start.x).arg(range.end.y).arg(range.end.x);
 }
 
-// The pairs of a bracket tree in pre-order, each as its text from P1 to P2, an
+// The pairs of a bracket tree in pre-order, each as its text from start to end, an
 // unmatched one marked with "?", children in brackets after their parent.
 QString Pairs(const QString &text, const CBracketTree &tree)
 {
@@ -80,7 +81,7 @@ QString Pairs(const QString &text, const CBracketTree &tree)
         const int parent = tree.GetParent(i);
         depth[size_t(i)] = parent == tree.Root() ? 0 : depth[size_t(parent)] + 1;
         const SBracketPair &pair = tree[i];
-        const QString body = Text(text, pair.m_pt1, pair.m_pt2);
+        const QString body = Text(text, pair.Start(), pair.End());
         out << QString(depth[size_t(i)], QLatin1Char('.')) + (pair.IsMatched() ? body : body + QLatin1Char('?'));
     }
     return out.join(QLatin1Char('|'));
@@ -128,6 +129,9 @@ class TestStructure : public QObject
 
 private slots:
     void handedOutTreesStayApart();
+    void treeGrowsAfterFit();
+    void bracketKeys();
+    void bracketKeysOnManyThreads();
     void brackets_data();
     void brackets();
     void longTextReadInStretches();
@@ -237,8 +241,8 @@ void TestStructure::longTextReadInStretches()
             const SBracketPair &b = onOneThread[i];
             const bool same = inStretches.GetParent(i) == onOneThread.GetParent(i) && a.m_sKey == b.m_sKey
                               && a.m_nPairFlag == b.m_nPairFlag && Range(a.m_open) == Range(b.m_open)
-                              && Range(a.m_close) == Range(b.m_close) && a.m_pt1 == b.m_pt1 && a.m_pt2 == b.m_pt2
-                              && a.m_pt3 == b.m_pt3;
+                              && Range(a.m_close) == Range(b.m_close) && a.Start() == b.Start()
+                              && a.End() == b.End();
             if (!same)
                 QFAIL(qPrintable(QStringLiteral("%1: pair %2 differs: %3 %4 against %5 %6")
                                      .arg(QString::fromWCharArray(language)).arg(i)
@@ -249,7 +253,8 @@ void TestStructure::longTextReadInStretches()
 
 void TestStructure::pairSpanningLines()
 {
-    // The collapsing finders read P1..P2 for a "{" and make a block from P1 to P3.
+    // The collapsing finders read a pair from its start to its end for a "{" and make a
+    // block of it.
     const QString text = QStringLiteral("<?php\nfunction f() {\n  a();\n  b();\n}\n");
     auto document = Parsed(text);
     CBracketTree tree;
@@ -261,9 +266,9 @@ void TestStructure::pairSpanningLines()
             continue;
         ++braces;
         QCOMPARE(pair.m_nPairFlag, 1);
-        QVERIFY(Text(text, pair.m_pt1, pair.m_pt2).contains(QLatin1Char('{')));
-        QCOMPARE(pair.m_pt1, CTextPoint(13, 1));
-        QCOMPARE(pair.m_pt3, CTextPoint(1, 4));
+        QVERIFY(Text(text, pair.Start(), pair.End()).contains(QLatin1Char('{')));
+        QCOMPARE(pair.Start(), CTextPoint(13, 1));
+        QCOMPARE(pair.End(), CTextPoint(1, 4));
         QCOMPARE(Range(pair.m_open), QStringLiteral("1,13-1,14"));
         QCOMPARE(Range(pair.m_close), QStringLiteral("4,0-4,1"));
     }
@@ -492,6 +497,132 @@ void TestStructure::handedOutTreesStayApart()
     second.Clear();
     QCOMPARE(second.Size(), 1);
     QCOMPARE(Pairs(text, first), expected);
+}
+
+void TestStructure::treeGrowsAfterFit()
+{
+    // Fit() drops what adding nodes needs; nodes added after it (to any node, on a copy
+    // sharing the nodes too) link as on a tree never fitted.
+    auto shape = [](const CGRTree<int> &tree) {
+        QStringList out;
+        for (int i = 0; i < tree.Size(); ++i)
+            out << QStringLiteral("%1:%2/%3/%4/%5")
+                       .arg(i)
+                       .arg(tree[i])
+                       .arg(tree.GetParent(i))
+                       .arg(tree.GetFirstChild(i))
+                       .arg(tree.GetNextSibling(i));
+        QStringList order;
+        for (int i = tree.Next(tree.Root()); i != CGRTree<int>::npos; i = tree.Next(i))
+            order << QString::number(i);
+        return out.join(QLatin1Char(' ')) + QStringLiteral(" | ") + order.join(QLatin1Char(' '));
+    };
+    QRandomGenerator random(7);
+    CGRTree<int> plain;
+    CGRTree<int> fitted;
+    fitted.Reserve(400);
+    CGRTree<int> copy;
+    for (int i = 1; i < 300; ++i) {
+        const int parent = int(random.bounded(quint32(plain.Size())));
+        plain.Add(parent, i);
+        fitted.Add(parent, i);
+        if (random.bounded(10) == 0)
+            fitted.Fit();
+        if (i == 150)
+            copy = fitted;
+    }
+    QCOMPARE(shape(fitted), shape(plain));
+    const QString before = shape(fitted);
+    copy.Fit();
+    CGRTree<int> grown = copy;
+    for (int i = 150; i < 300; ++i)
+        grown.Add(grown.GetParent(i), i + 1000);
+    QCOMPARE(shape(fitted), before);
+    for (int i = 150; i < 300; ++i)
+        copy.Add(copy.GetParent(i), i + 1000);
+    QCOMPARE(shape(grown), shape(copy));
+    QCOMPARE(grown.Size(), 301);
+}
+
+void TestStructure::bracketKeys()
+{
+    // A key reads back its text, of any length and content; one text is one key.
+    const std::vector<std::wstring> texts = {L"",
+                                             L"{",
+                                             L"(",
+                                             L"[",
+                                             L"}",
+                                             L"{%",
+                                             L"@foreach",
+                                             std::wstring(300, L'b'),
+                                             std::wstring(L"a\0b", 3),
+                                             L"\U0001F600 \u00e9"};
+    for (const std::wstring &text : texts) {
+        const CBracketKey key(text);
+        QVERIFY(key.Text() == text);
+        QVERIFY(key == text && text == key && !(key != text));
+        QVERIFY(key == CBracketKey(text));
+        QCOMPARE(key.empty(), text.empty());
+        for (const std::wstring &other : texts) {
+            if (&other != &text)
+                QVERIFY(key != CBracketKey(other));
+        }
+    }
+    QVERIFY(CBracketKey() == std::wstring());
+    CBracketKey assigned;
+    assigned = std::wstring(300, L'b');
+    QVERIFY(assigned == CBracketKey(std::wstring(300, L'b')));
+    QVERIFY(assigned != L"b");
+
+    // A plug-in's opening regions of every length, read back as their texts: PHP's
+    // variable names and semicolons stand in for them.
+    const QString c40(40, QLatin1Char('c'));
+    const QString d1000(1000, QLatin1Char('d'));
+    const QString text = QStringLiteral("<?php $a; $bb; $%1; $%2;").arg(c40, d1000);
+    auto document = Parsed(text);
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    document->AddBracketParser({registry.GetPhpKind(IStatesRegistry::VariableName)},
+                               {registry.GetPhpKind(IStatesRegistry::Semicolon)}, L"Tpl",
+                               L"TplBracketParser");
+    CBracketTree tree;
+    QVERIFY(document->GetLanguageKeeper()->GetBracketTree(L"Tpl", tree));
+    QStringList keys;
+    for (int i = tree.Next(tree.Root()); i != CBracketTree::npos; i = tree.Next(i)) {
+        const SBracketPair &pair = tree[i];
+        QVERIFY(pair.IsMatched());
+        QCOMPARE(QString::fromStdWString(pair.m_sKey),
+                 Text(text, pair.m_open.start, pair.m_open.end).trimmed());
+        keys << QString::fromStdWString(pair.m_sKey);
+    }
+    QCOMPARE(keys.join(QLatin1Char(' ')), QStringLiteral("a bb %1 %2").arg(c40, d1000));
+}
+
+void TestStructure::bracketKeysOnManyThreads()
+{
+    // Threads making keys of new texts at once (the table growing meanwhile) get one key
+    // a text, each reading back its own text.
+    const int count = 3000;
+    auto make = [count](int thread) {
+        std::vector<std::pair<std::wstring, CBracketKey>> made;
+        for (int i = 0; i < count; ++i) {
+            const int n = (i * 7 + thread * 1013) % count;
+            const std::wstring text = L"threaded " + std::to_wstring(n);
+            made.emplace_back(text, CBracketKey(text));
+        }
+        return made;
+    };
+    std::vector<std::future<std::vector<std::pair<std::wstring, CBracketKey>>>> runs;
+    for (int thread = 0; thread < 8; ++thread)
+        runs.push_back(std::async(std::launch::async, make, thread));
+    std::map<std::wstring, CBracketKey> first;
+    for (auto &run : runs) {
+        for (const auto &one : run.get()) {
+            QVERIFY(one.second.Text() == one.first);
+            const auto known = first.emplace(one.first, one.second).first;
+            QVERIFY(known->second == one.second);
+        }
+    }
+    QCOMPARE(int(first.size()), count);
 }
 
 void TestStructure::bracketParser()
