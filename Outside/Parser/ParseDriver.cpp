@@ -743,19 +743,78 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
     // list grows when they are.
     lines.reserve(text.size() / 40 + 16);
     size_t from = 0;
-    for (;;) {
-        bool wide = false;
-        size_t lf
-            = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
-        // A new block holds the lines the rest of the text has at the lines' length so
-        // far, but no more than there are already: a text that starts with short lines
-        // does not make room for many more than it has.
-        LinePtr line = NewLine([&]() {
+    // A new block holds the lines the rest of the text has at the lines' length so far,
+    // but no more than there are already: a text that starts with short lines does not
+    // make room for many more than it has.
+    auto newLine = [&]() {
+        return NewLine([&]() {
             const size_t made = lines.size();
             const size_t estimate
                 = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
             return std::max<size_t>(std::min(estimate + estimate / 16 + 4, made), 16);
         });
+    };
+#if defined(__SSE2__)
+    alignas(16) unsigned char held[32] = {};
+#endif
+    for (;;) {
+#if defined(__SSE2__)
+        if (sizeof(wchar_t) == 4) {
+            // Lines of bytes, sixteen characters a step over the whole text: the lines
+            // that end in a step end there, the bytes after each line feed stored again
+            // where the next line starts (from a copy of the step's bytes), so no step
+            // is read twice. A character above 0xFF or a line longer than kLongLine, and
+            // the last characters of the text, go the way of one line at a time below.
+            // The line's bytes lie one after another, so the character at goes to
+            // m_nChars + (at - from).
+            const wchar_t *chars = text.data();
+            const __m128i high = _mm_set1_epi32(~0xFF);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lf = _mm_set1_epi8('\n');
+            size_t at = from;
+            while (at + 16 <= text.size() && at + 16 - from <= kLongLine) {
+                const auto *in = reinterpret_cast<const __m128i *>(chars + at);
+                const __m128i a = _mm_loadu_si128(in);
+                const __m128i b = _mm_loadu_si128(in + 1);
+                const __m128i c = _mm_loadu_si128(in + 2);
+                const __m128i d = _mm_loadu_si128(in + 3);
+                const __m128i above
+                    = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
+                                   _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) != 0xFFFF)
+                    break;
+                const __m128i bytes
+                    = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i *>(m_pChars.get() + m_nChars + (at - from)), bytes);
+                unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+                if (feeds)
+                    _mm_store_si128(reinterpret_cast<__m128i *>(held), bytes);
+                while (feeds) {
+                    const unsigned i = unsigned(__builtin_ctz(feeds));
+                    feeds &= feeds - 1;
+                    LinePtr line = newLine();
+                    const size_t length = at + i - from;
+                    line->offset = m_nChars;
+                    SetLength(*line, length);
+                    line->hasLineEnd = true;
+                    m_nChars += length;
+                    m_nLiveChars += length;
+                    lines.push_back(line);
+                    from = at + i + 1;
+                    // The rest of the step at the next line's start; the bytes stored
+                    // beyond it are written over by what follows.
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(m_pChars.get() + m_nChars),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(held + i + 1)));
+                }
+                at += 16;
+            }
+        }
+#endif
+        bool wide = false;
+        size_t lf
+            = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
+        LinePtr line = newLine();
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
         size_t bytes;

@@ -329,6 +329,7 @@ private slots:
     void lineBreakInLongLineCopiesNoText_data();
     void lineBreakInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
+    void linesOfEveryLayoutReadBack();
     void passKeepsNoOrderAfter();
     void loadedTextHoldsLittleUntilEdited_data();
     void loadedTextHoldsLittleUntilEdited();
@@ -1542,6 +1543,56 @@ void TestParseDriver::linesBeyondTheirRecords()
         QVERIFY(driver.GetText() == model);
         QVERIFY(SameRegionSet(driver.GetRegions(), ScratchDriverRegions(model)));
         QVERIFY(RegionFault(driver).isEmpty());
+    }
+}
+
+void TestParseDriver::linesOfEveryLayoutReadBack()
+{
+    // The text is split sixteen characters a step: line feeds at every place of a step
+    // and several in one, characters above 0xFF (and values no character has) right
+    // after a line feed of the step, lines about as long as those kept as characters.
+    std::wstring lengths;
+    for (size_t length = 0; length <= 40; ++length)
+        lengths += std::wstring(length, wchar_t(L'a' + length % 26)) + L"\n";
+    std::wstring wideAfterFeed;
+    for (int i = 0; i < 12; ++i)
+        wideAfterFeed += L"ab\n\u4e2dc\n\u00ff\u00e9d\n";
+    std::wstring noCharacter = L"<?php\n$a = 1;\n";
+    noCharacter += wchar_t(-1);
+    noCharacter += L"\n";
+    noCharacter += wchar_t(0x7FFFFFFF);
+    noCharacter += L"x;\n$b = 2; $c = 3; $d = 4;\n";
+    std::wstring longLines = L"<?php\n";
+    for (size_t length : {65536 - 17, 65536 - 1, 65536, 65536 + 1, 65536 + 16})
+        longLines += L"$a = '" + std::wstring(length - 8, L'x') + L"';\n$b = 1;\n";
+    const struct
+    {
+        const char *name;
+        std::wstring text;
+    } cases[] = {
+        {"lines of every length", lengths},
+        {"lines of every length, no last line feed", lengths + L"$a = 1; $b = 2; $c"},
+        {"empty lines", std::wstring(50, L'\n')},
+        {"wide characters after a line feed", wideAfterFeed},
+        {"values no character has", noCharacter},
+        {"lines about the long line's length", longLines},
+    };
+    for (const auto &row : cases) {
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetText(row.text);
+        size_t from = 0;
+        int line = 0;
+        for (;; ++line) {
+            const size_t lf = std::min(row.text.find(L'\n', from), row.text.size());
+            QVERIFY2(driver.GetLineLength(line) == int(lf - from),
+                     qPrintable(QStringLiteral("%1: line %2").arg(row.name).arg(line)));
+            if (lf == row.text.size())
+                break;
+            from = lf + 1;
+        }
+        QVERIFY2(driver.GetLinesCount() == line + 1, row.name);
+        QVERIFY2(driver.GetText() == row.text, row.name);
     }
 }
 
