@@ -172,7 +172,7 @@ struct STrimLarge
     std::vector<unsigned char> &buffer;
     ~STrimLarge()
     {
-        if (buffer.size() > (size_t(1) << 22))
+        if (buffer.capacity() > (size_t(1) << 22))
             std::vector<unsigned char>().swap(buffer);
     }
 };
@@ -511,12 +511,18 @@ EByteSearch SearchFileBytes(const QString &name,
     // address translations. It grows only to what is read: a binary file's start alone.
     thread_local std::vector<unsigned char> buffer;
     STrimLarge trimOnReturn{buffer};
+    // The room is reserved in powers of two and cleared only as far as a file reaches: pages
+    // are taken for the bytes files need, and taken by this clearing rather than in the read,
+    // where the system takes them under a lock all threads of the process share.
     auto room = [&](size_t bytes) {
         if (buffer.size() < bytes) {
-            size_t grown = size_t(1) << 16;
-            while (grown < bytes)
-                grown *= 2;
-            buffer.resize(grown);
+            if (buffer.capacity() < bytes) {
+                size_t grown = size_t(1) << 16;
+                while (grown < bytes)
+                    grown *= 2;
+                buffer.reserve(grown);
+            }
+            buffer.resize(bytes);
         }
     };
     // Reads on to target bytes; false on an error. A regular file gives less than asked

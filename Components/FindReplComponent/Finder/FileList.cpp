@@ -19,10 +19,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TE {
 namespace Find {
+
+bool TakeOwnFileTable()
+{
+    // Only the descriptors below 3 are copied into the new table: the others the process
+    // holds are neither kept open nor closed by this thread.
+    thread_local const bool own = getenv("NOUN") ? false : ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0;
+    return own;
+}
 
 QStringList SplitList(const QString &text)
 {
@@ -157,7 +167,10 @@ public:
     CListAhead(int threads, bool checkSizes) : m_checkSizes(checkSizes)
     {
         for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { Run(); });
+            m_threads.emplace_back([this] {
+                TakeOwnFileTable();
+                Run();
+            });
     }
     ~CListAhead()
     {

@@ -20,6 +20,15 @@ QStringList SplitList(const QString &text);
 // every name. A mask without "/" is held against the file name, else the whole path.
 bool MaskMatches(const QString &mask, const QString &path);
 
+// Gives the calling thread a table of open files of its own, holding only standard input,
+// output and error. Opening and closing a file takes a lock on the table, which threads
+// that read many small files at once otherwise all wait for. Only for threads that open,
+// read and close their own files and end with their work: a file another thread opens is
+// not in this thread's table, and one this thread leaves open is closed when it ends. Done
+// once per thread; false where the system cannot, and the thread goes on with the shared
+// table.
+bool TakeOwnFileTable();
+
 // Files larger than this are left out of folder walks.
 constexpr qint64 kMaxSearchedFileSize = 10000000;
 

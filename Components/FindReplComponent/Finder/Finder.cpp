@@ -558,6 +558,8 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const int timeLimitMs = m_matchTimeLimitMs;
     const CFindOutputMgr::Encoder &encode = m_output.GetEncoder();
     auto search = [&](const SName &next) {
+        // Helpers open and close a file each for every one they search.
+        TakeOwnFileTable();
         // A regular expression gets a time of its own in each text, its bytes or its decoded
         // text alike, and ends at a stop.
         CMatchLimit limit(timeLimitMs, &m_stopRequests);

@@ -21,6 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,7 @@ private slots:
     void splitAndMasks_data();
     void splitAndMasks();
     void folderWalk();
+    void ownFileTableKeepsNoOtherFileOpen();
     void findAllFixture();
     void findAllBytesAgreeWithText();
     void codePageBytesAgreeWithText_data();
@@ -605,6 +607,50 @@ void TestFinder::folderWalk()
     list.Init(FS_FOLDERS, {}, root + "/missing", QString(), true);
     QCOMPARE(list.GetNext(), QString());
     QCOMPARE(list.GetNext(), QString());
+}
+
+// A helper thread that reads files on a table of its own keeps none of the program's other
+// files open: a pipe the program closes ends for its reader while the helper still runs (a
+// child process waiting for its input's end is not held up by a search), and the helper
+// still writes to the standard output and error.
+void TestFinder::ownFileTableKeepsNoOtherFileOpen()
+{
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    const int readEnd = ends[0], writeEnd = ends[1];
+    std::atomic<int> step{0};
+    bool took = false, pipeSeen = true, outputSeen = false, ownFileRead = false;
+    QTemporaryDir tmp;
+    const QByteArray file = QFile::encodeName(tmp.path() + "/own.txt");
+    WriteBytes(tmp.path() + "/own.txt", "mine");
+    std::thread helper([&] {
+        took = TakeOwnFileTable();
+        pipeSeen = ::fcntl(writeEnd, F_GETFD) != -1 || errno != EBADF;
+        outputSeen = ::fcntl(1, F_GETFD) != -1 && ::fcntl(2, F_GETFD) != -1;
+        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        char bytes[8] = {};
+        ownFileRead = fd >= 0 && ::read(fd, bytes, sizeof bytes) == 4 && QByteArray(bytes) == "mine";
+        if (fd >= 0)
+            ::close(fd);
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    ::close(writeEnd);
+    // The end comes at once, for nobody else holds the pipe; a wait is a failure, not a hang.
+    pollfd ready{readEnd, POLLIN, 0};
+    char byte = 0;
+    const ssize_t got = ::poll(&ready, 1, 10000) == 1 ? ::read(readEnd, &byte, 1) : -1;
+    step = 2;
+    helper.join();
+    ::close(readEnd);
+    QVERIFY(took);
+    QVERIFY(!pipeSeen);
+    QVERIFY(outputSeen);
+    QVERIFY(ownFileRead);
+    QCOMPARE(got, ssize_t(0));
 }
 
 void TestFinder::findAllFixture()
