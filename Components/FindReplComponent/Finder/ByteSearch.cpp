@@ -388,8 +388,10 @@ bool AddForms(const FindString &text, QTextCodec *codec, std::vector<std::string
 
 CNeedleForms::CNeedleForms(const FindString &text, std::function<std::vector<QByteArray>()> names)
 {
+    // Made when the first file asks, on its thread: a tree of ASCII and UTF-8 files never
+    // needs them, and opening the codecs takes longer than searching many a tree.
     m_forms
-        = std::async(std::launch::async, [text, names] {
+        = std::async(std::launch::deferred, [text, names] {
               static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
               std::vector<QTextCodec *> codecs{cp1252};
               for (const QByteArray &name : names()) {
