@@ -155,26 +155,63 @@ int LooksUtf16Mib(const QByteArray &bytes)
         return 0;
     const int units = bytes.size() / 2;
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    bool evens[256] = {};
-    bool odds[256] = {};
     // Units from 1 to 0xFF: little-endian ones have a zero odd byte, big-endian ones a zero
-    // even byte.
+    // even byte. They are counted first, sixteen bytes at a time: most binary files are told
+    // by these counts alone.
     int latinLittle = 0;
     int latinBig = 0;
     int zeros = 0;
     unsigned any = 0;
-    for (int at = 0; at < bytes.size(); at += 2) {
+    int at = 0;
+#if defined(__SSE2__)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        __m128i seen = zero;
+        while (bytes.size() - at >= 16) {
+            // Counts per lane stay below 2^15 in a round.
+            __m128i little = zero, big = zero, empty = zero;
+            for (int round = 0; round < 16384 && bytes.size() - at >= 16; ++round, at += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + at));
+                const __m128i evenZero = _mm_cmpeq_epi16(_mm_and_si128(v, lowBytes), zero);
+                const __m128i oddZero = _mm_cmpeq_epi16(_mm_srli_epi16(v, 8), zero);
+                little = _mm_sub_epi16(little, _mm_andnot_si128(evenZero, oddZero));
+                big = _mm_sub_epi16(big, _mm_andnot_si128(oddZero, evenZero));
+                empty = _mm_sub_epi16(empty, _mm_cmpeq_epi16(v, zero));
+                seen = _mm_or_si128(seen, v);
+            }
+            const __m128i ones = _mm_set1_epi16(1);
+            auto sum = [&](__m128i lanes) {
+                alignas(16) int32_t parts[4];
+                _mm_store_si128(reinterpret_cast<__m128i *>(parts), _mm_madd_epi16(lanes, ones));
+                return parts[0] + parts[1] + parts[2] + parts[3];
+            };
+            latinLittle += sum(little);
+            latinBig += sum(big);
+            zeros += sum(empty);
+        }
+        alignas(16) unsigned char seenBytes[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(seenBytes), seen);
+        for (const unsigned char c : seenBytes)
+            any |= c;
+    }
+#endif
+    for (; at < bytes.size(); at += 2) {
         const unsigned even = b[at];
         const unsigned odd = b[at + 1];
-        evens[even] = true;
-        odds[odd] = true;
         latinLittle += (odd == 0) & (even != 0);
         latinBig += (even == 0) & (odd != 0);
         zeros += (even | odd) == 0;
         any |= even | odd;
     }
-    if (zeros * 2 >= units)
+    if (zeros * 2 >= units || (latinLittle == 0 && latinBig == 0))
         return 0;
+    bool evens[256] = {};
+    bool odds[256] = {};
+    for (int unit = 0; unit < bytes.size(); unit += 2) {
+        evens[b[unit]] = true;
+        odds[b[unit + 1]] = true;
+    }
     const int evenCount = int(std::count(std::begin(evens), std::end(evens), true));
     const int oddCount = int(std::count(std::begin(odds), std::end(odds), true));
     const bool sevenBit = any < 0x80;
