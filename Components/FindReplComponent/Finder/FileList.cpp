@@ -30,7 +30,7 @@ bool TakeOwnFileTable()
 {
     // Only the descriptors below 3 are copied into the new table: the others the process
     // holds are neither kept open nor closed by this thread.
-    thread_local const bool own = getenv("NOUN") ? false : ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0;
+    thread_local const bool own = ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE) == 0;
     return own;
 }
 
