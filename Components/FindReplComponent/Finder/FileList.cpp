@@ -164,7 +164,9 @@ QString CanonicalPath(const QString &path)
 class CFileDirList::CListAhead
 {
 public:
-    CListAhead(int threads, bool checkSizes) : m_checkSizes(checkSizes)
+    CListAhead(int threads, bool checkSizes)
+        : m_checkSizes(checkSizes)
+        , m_count(threads > 0 ? size_t(threads) : 0)
     {
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] {
@@ -187,7 +189,13 @@ public:
     // the folder cannot be read.
     bool Take(const QString &folder, SListing &listing, int &error)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        // Everything waits for the walk: it asks for the guard a few times before it sleeps
+        // for it.
+        std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+        for (int turn = 0; turn < kWalkTurns && !lock.try_lock(); ++turn)
+            Relax();
+        if (!lock.owns_lock())
+            lock.lock();
         for (;;) {
             const auto found = m_read.find(folder);
             if (found != m_read.end()) {
@@ -211,7 +219,9 @@ public:
         const bool ok = ReadListing(folder, m_checkSizes, listing);
         error = ok ? 0 : errno;
         lock.lock();
-        Queue(listing);
+        const size_t added = Queue(listing);
+        lock.unlock();
+        WakeReaders(added);
         return ok;
     }
     // A folder the walk leaves out: what was read of it is dropped.
@@ -237,19 +247,36 @@ private:
         int error = 0;
     };
 
-    // Under the mutex: the subfolders of a listing, its first on top.
-    void Queue(const SListing &listing)
+    // Under the mutex: the subfolders of a listing, its first on top; how many.
+    size_t Queue(const SListing &listing)
     {
-        bool any = false;
+        size_t added = 0;
         for (size_t i = listing.kinds.size(); i-- > 0;) {
             if (listing.kinds[i] == Folder) {
                 m_todo.push_back(listing.entries[static_cast<int>(i)]);
-                any = true;
+                ++added;
             }
         }
-        if (any)
-            m_work.notify_all();
+        return added;
     }
+    // Outside the mutex: as many threads as there are new folders to read. A thread woken
+    // under the mutex, or one with nothing to take, only waits for the guard the walk needs.
+    void WakeReaders(size_t added)
+    {
+        if (added >= m_count) {
+            m_work.notify_all();
+            return;
+        }
+        for (size_t i = 0; i < added; ++i)
+            m_work.notify_one();
+    }
+    static void Relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    static constexpr int kWalkTurns = 200;
 
     void Run()
     {
@@ -269,14 +296,18 @@ private:
             read.error = read.ok ? 0 : errno;
             lock.lock();
             m_reading.remove(folder);
-            Queue(read.listing);
+            const size_t added = Queue(read.listing);
             m_held += static_cast<size_t>(read.listing.entries.size());
             m_read.insert(folder, std::move(read));
+            lock.unlock();
             m_done.notify_all();
+            WakeReaders(added);
+            lock.lock();
         }
     }
 
     const bool m_checkSizes;
+    const size_t m_count; // the threads
     std::mutex m_mutex;
     std::condition_variable m_work; // the threads wait for folders to read
     std::condition_variable m_done; // the walk waits for a folder being read
