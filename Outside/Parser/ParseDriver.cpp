@@ -72,6 +72,36 @@ bool StartsBefore(const SRegion &a, const SRegion &b)
     return a.m_ptStart < b.m_ptStart;
 }
 
+#if defined(__SSE2__)
+// Sixteen characters of four bytes each, four to a register.
+struct SSixteenUnits
+{
+    __m128i a, b, c, d;
+    explicit SSixteenUnits(const wchar_t *text)
+    {
+        const auto *in = reinterpret_cast<const __m128i *>(text);
+        a = _mm_loadu_si128(in);
+        b = _mm_loadu_si128(in + 1);
+        c = _mm_loadu_si128(in + 2);
+        d = _mm_loadu_si128(in + 3);
+    }
+    // Whether none of them is above 0xFF.
+    bool AllBytes() const
+    {
+        const __m128i high = _mm_set1_epi32(~0xFF);
+        const __m128i above
+            = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
+                           _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(above, _mm_setzero_si128())) == 0xFFFF;
+    }
+    // Their bytes, for characters none of which is above 0xFF.
+    __m128i Bytes() const
+    {
+        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    }
+};
+#endif
+
 // Copies text[from..) to to[0..) as bytes up to the next line feed, which it gives the
 // index of (size when there is none), or up to the first character above 0xFF, whose
 // index it gives with wide set. It may write a few bytes more.
@@ -87,23 +117,16 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
         const __m128i high = _mm_set1_epi32(~0xFF);
         const __m128i zero = _mm_setzero_si128();
         for (; from + 16 <= size; from += 16) {
-            const auto *in = reinterpret_cast<const __m128i *>(text + from);
-            const __m128i a = _mm_loadu_si128(in);
-            const __m128i b = _mm_loadu_si128(in + 1);
-            const __m128i c = _mm_loadu_si128(in + 2);
-            const __m128i d = _mm_loadu_si128(in + 3);
-            const __m128i isLf
-                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lf), _mm_cmpeq_epi32(b, lf)),
-                               _mm_or_si128(_mm_cmpeq_epi32(c, lf), _mm_cmpeq_epi32(d, lf)));
-            const __m128i above
-                = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
-                               _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            const SSixteenUnits units(text + from);
+            const __m128i isLf = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi32(units.a, lf), _mm_cmpeq_epi32(units.b, lf)),
+                _mm_or_si128(_mm_cmpeq_epi32(units.c, lf), _mm_cmpeq_epi32(units.d, lf)));
+            const __m128i bytes = units.Bytes();
             // Stored whole also when the stop is in this block: the bytes after it are
             // among the few more it may write.
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
-            const int wider = _mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF;
-            if (_mm_movemask_epi8(isLf) | wider) {
+            const bool wider = !units.AllBytes();
+            if (_mm_movemask_epi8(isLf) || wider) {
                 if (!wider) {
                     // Mostly: every character of the block is a byte, so the first
                     // line feed is the first byte 10 of those stored.
@@ -119,8 +142,8 @@ NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t siz
                     return uint64_t(uint32_t(
                         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(chars, lf), wider))));
                 };
-                const uint64_t stops
-                    = stopsOf(a) | stopsOf(b) << 16 | stopsOf(c) << 32 | stopsOf(d) << 48;
+                const uint64_t stops = stopsOf(units.a) | stopsOf(units.b) << 16
+                                       | stopsOf(units.c) << 32 | stopsOf(units.d) << 48;
                 const size_t at = from + size_t(__builtin_ctzll(stops) >> 2);
                 wide = text[at] != L'\n';
                 return at;
@@ -768,23 +791,13 @@ CParseDriver::Split(const std::wstring &text, bool *supplementary, size_t feeds)
             // The line's bytes lie one after another, so the character at goes to
             // m_nChars + (at - from).
             const wchar_t *chars = text.data();
-            const __m128i high = _mm_set1_epi32(~0xFF);
-            const __m128i zero = _mm_setzero_si128();
             const __m128i lf = _mm_set1_epi8('\n');
             size_t at = from;
             while (at + 16 <= text.size() && at + 16 - from <= kLongLine) {
-                const auto *in = reinterpret_cast<const __m128i *>(chars + at);
-                const __m128i a = _mm_loadu_si128(in);
-                const __m128i b = _mm_loadu_si128(in + 1);
-                const __m128i c = _mm_loadu_si128(in + 2);
-                const __m128i d = _mm_loadu_si128(in + 3);
-                const __m128i above
-                    = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
-                                   _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) != 0xFFFF)
+                const SSixteenUnits units(chars + at);
+                if (!units.AllBytes())
                     break;
-                const __m128i bytes
-                    = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+                const __m128i bytes = units.Bytes();
                 _mm_storeu_si128(
                     reinterpret_cast<__m128i *>(m_pChars.get() + m_nChars + (at - from)), bytes);
                 unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
