@@ -36,17 +36,10 @@ QIcon CTEAction::LoadScaledIcon(const std::wstring &iconName)
     TE::SDK::IApplication *app = TE::SDK::GetApplication();
     if (!app || iconName.empty() || !app->GetResourceManager())
         return QIcon();
-    QIcon icon = app->GetResourceManager()->GetIcon(iconName);
-    if (icon.isNull())
-        return icon;
-    const int side = int(16 * app->GetScaleFactor());
-    const QSize target(side, side);
-    const QPixmap pixmap = icon.pixmap(target, QIcon::Normal, QIcon::Off);
-    if (pixmap.size() != target)
-        icon.addPixmap(pixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation),
-                       QIcon::Normal,
-                       QIcon::Off);
-    return icon;
+    // The resource manager's icons are read and sized to the scaled target when first
+    // drawn or measured: asking for a pixmap here would read every action's picture at
+    // start, most of them for menus never opened.
+    return app->GetResourceManager()->GetIcon(iconName);
 }
 
 void CTEAction::Enable(int enable)
