@@ -282,7 +282,7 @@ def bench_corpus(label, corpus, package, args, work):
                 single[name] = best
                 print(f"  {name} {which} file alone ({os.path.getsize(path)} bytes): "
                       f"{describe(best, args.runs)}", flush=True)
-                if base and base != path:
+                if base and base != path and group:
                     best = run_program(name, lambda d, c=group, t=tool: [t, base] + c, work,
                                        f"{label}-{which}-next", args.runs, args.quiet,
                                        args.timeout)
@@ -290,7 +290,7 @@ def bench_corpus(label, corpus, package, args, work):
                     print(f"  {name} {which} file and the next, {len(group)} files "
                           f"({sum(os.path.getsize(p) for p in group)} bytes) next to the smallest: "
                           f"{describe(best, args.runs)}", flush=True)
-            if base and base != path:
+            if base and base != path and group:
                 single["base"] = rows_base
                 single["group"] = group
             singles.append(single)
@@ -373,6 +373,8 @@ def main():
                         help="Tessel without the code analyzer's background checks "
                              "(what they cost is the difference)")
     args = parser.parse_args()
+    if args.next < 1:
+        parser.error("--next must be at least 1: the marginal cost is measured over that many files")
     if args.no_background_checks:
         SETTINGS.setdefault("CodeAnalyzer", {})["BackgroundChecks"] = "0"
 
