@@ -120,7 +120,9 @@ void CAppLookManager::ApplyStyle(const QString &name, bool raiseSignal)
                               QMessageBox::Ok);
         return;
     }
-    if (qApp)
+    if (m_bSheetHeld)
+        m_sHeldSheet = text;
+    else if (qApp)
         qApp->setStyleSheet(text);
     m_params.sPrevStyle = m_sCurrent.toStdWString();
     m_params.sName = name.toStdWString();
@@ -129,7 +131,29 @@ void CAppLookManager::ApplyStyle(const QString &name, bool raiseSignal)
         registry->SetValue(L"Variables", L"applook_style", name.toStdWString());
     if (auto *frame = dynamic_cast<CMainFrame *>(m_pFrame))
         frame->RefreshCommandStates();
-    if (raiseSignal)
+    if (m_bSheetHeld)
+        m_bSignalHeld = m_bSignalHeld || raiseSignal;
+    else if (raiseSignal)
+        sigStyleChanged(m_params);
+}
+
+void CAppLookManager::HoldStyleSheet()
+{
+    m_bSheetHeld = true;
+}
+
+void CAppLookManager::ReleaseStyleSheet()
+{
+    if (!m_bSheetHeld)
+        return;
+    m_bSheetHeld = false;
+    const QString text = m_sHeldSheet;
+    const bool raise = m_bSignalHeld;
+    m_sHeldSheet.clear();
+    m_bSignalHeld = false;
+    if (!text.isNull() && qApp)
+        qApp->setStyleSheet(text);
+    if (raise)
         sigStyleChanged(m_params);
 }
 

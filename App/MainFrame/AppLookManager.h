@@ -35,6 +35,13 @@ public:
     void FillStylesMenu(TE::SDK::MenuItemPtr viewMenu);
     void RebuildStylesMenu();
     void ApplyStyle(const QString &name, bool raiseSignal);
+    // While held, a style applied is the current one at once (its name, parameters and
+    // folder), but its sheet is set on the application, and sigStyleChanged raised, only
+    // when released: the main frame builds its bars meanwhile, and a widget moved into a
+    // window under a style sheet is styled again with all it holds, each bar several
+    // times on its way into its dock. Holds do not nest.
+    void HoldStyleSheet();
+    void ReleaseStyleSheet();
 
     QString GetCurrentStyle() const { return m_sCurrent; }
     StyleTable GetStyles() const { return m_styles; }
@@ -61,6 +68,10 @@ private:
     StyleTable m_styles;
     QString m_sCurrent;
     SStyleParams m_params;
+    bool m_bSheetHeld = false;
+    // The sheet applied while held (null for none), and whether the signal is due.
+    QString m_sHeldSheet;
+    bool m_bSignalHeld = false;
     TE::SDK::MenuItemPtr m_pStylesMenu;
     boost::signals2::scoped_connection m_screenChanged;
 };

@@ -197,6 +197,9 @@ void CMainFrame::BuildMenus()
     m_pMainToolBar->Init(this, m_pCommandsStorage);
     AddToolBar(m_pMainToolBar);
 
+    // The style is loaded and in force from here on; its sheet goes on the application
+    // once the bars are in their docks, so that they are styled once, not at each move.
+    m_pLookManager->HoldStyleSheet();
     m_pLookManager->LoadStyles();
     m_pToolTips = new CToolTipManager(m_pApp);
     m_pExtendedMenu = new CExtendedMenuManager(m_pApp);
@@ -205,6 +208,7 @@ void CMainFrame::BuildMenus()
 
     m_pOutputBar = new COutputBar(m_pApp);
     sigMainFrameAddBars(this);
+    m_pLookManager->ReleaseStyleSheet();
 
     CreateMainMenu();
     m_pMainMenu->ShowMenuSet(true, true);

@@ -126,13 +126,16 @@ struct SWorld
     {
         WriteFile(folder + QStringLiteral("/style.qss"), sheet);
     }
-    void Start()
+    // held: as the main frame loads the styles, with the sheet held until its bars are made.
+    void Start(bool held = false)
     {
         preferences = std::make_unique<CASManager>(App());
         App()->m_pManager = preferences.get();
         manager = std::make_unique<CAppLookManager>(&frame, App());
         manager->sigStyleChanged.connect(
             [this](const IAppLookManager::SStyleParams &params) { raised.push_back(params); });
+        if (held)
+            manager->HoldStyleSheet();
         manager->LoadStyles();
     }
     // The user presses "Import" and picks zip.
@@ -175,6 +178,7 @@ private slots:
 
     void userStyleReplacesBuiltIn();
     void oneShotStartStyleWinsOnce();
+    void heldSheetGoesOnWhenReleased();
     void retiredStyleReadsAsDefault();
     void unreadableSheetKeepsTheStyle();
     void refreshRaisesWithPreviousEqualStyle();
@@ -442,6 +446,41 @@ void tst_VisualStyles::oneShotStartStyleWinsOnce()
     world.Start();
     QCOMPARE(world.manager->GetCurrentStyle(), QStringLiteral("Forest"));
     QVERIFY(world.raised.empty());
+}
+
+void tst_VisualStyles::heldSheetGoesOnWhenReleased()
+{
+    SWorld world;
+    world.AddStyle(world.BuiltIn(QStringLiteral("VSCode")), "QWidget { color: red; }");
+    world.AddStyle(world.BuiltIn(QStringLiteral("Ocean")), "QWidget { color: blue; }");
+    world.AddStyle(world.BuiltIn(QStringLiteral("Forest")), "QWidget { color: green; }");
+    world.store.SetValue(L"Themes", L"init", L"Ocean");
+    world.Start(true);
+    // The style is the current one at once for all that reads it...
+    QCOMPARE(world.manager->GetCurrentStyle(), QStringLiteral("Ocean"));
+    QCOMPARE(Q(world.manager->GetStyleInfo().sName), QStringLiteral("Ocean"));
+    QCOMPARE(world.Stored(QStringLiteral("applook_style")), QStringLiteral("Ocean"));
+    // ...while its sheet and the one-shot style's signal wait for the release.
+    QCOMPARE(qApp->styleSheet(), QString());
+    QVERIFY(world.raised.empty());
+    world.manager->ReleaseStyleSheet();
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: blue; }"));
+    QCOMPARE(int(world.raised.size()), 1);
+    QCOMPARE(Q(world.raised.front().sName), QStringLiteral("Ocean"));
+
+    // Released, a style goes on at once; held again, the last one applied goes on.
+    world.manager->ApplyStyle(QStringLiteral("Forest"), false);
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: green; }"));
+    world.manager->HoldStyleSheet();
+    world.manager->ApplyStyle(QStringLiteral("Ocean"), false);
+    world.manager->ApplyStyle(QStringLiteral("VSCode"), false);
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: green; }"));
+    world.manager->ReleaseStyleSheet();
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));
+    QCOMPARE(int(world.raised.size()), 1);
+    // A release with nothing held changes nothing.
+    world.manager->ReleaseStyleSheet();
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));
 }
 
 void tst_VisualStyles::retiredStyleReadsAsDefault()

@@ -18,6 +18,7 @@ private slots:
     void switchImportAndHotkey();
     void sizesFollowTheScreen_data();
     void sizesFollowTheScreen();
+    void barsMadeAtStartTakeTheStyle();
 };
 
 namespace {
@@ -147,6 +148,33 @@ void tst_VisualStylesProgram::sizesFollowTheScreen()
     QVERIFY(resultAt(run, 0).value("sheetHas").toBool());
     QVERIFY(resultAt(run, 1).value("sheetHas").toBool());
     QVERIFY(resultAt(run, 2).value("sheetHas").toBool());
+}
+
+// The bars the components make while the main frame is built (the project, help, find
+// and output bars, in their docks' groups) are drawn in the chosen style like the rest.
+void tst_VisualStylesProgram::barsMadeAtStartTakeTheStyle()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QDir().mkpath(box.userDataDir() + QStringLiteral("/userstyles/Harbour"));
+    QFile sheet(box.userDataDir() + QStringLiteral("/userstyles/Harbour/style.qss"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("QTabBar::tab { background: #123456; }\n");
+    sheet.close();
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    {
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Variables/applook_style"), QStringLiteral("Harbour"));
+    }
+    const SRun run = runSteps(box, {look(QStringLiteral("QTabBar::tab"))}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QJsonObject looked = resultAt(run, 0);
+    QCOMPARE(looked.value("style").toString(), QStringLiteral("Harbour"));
+    QVERIFY(looked.value("sheetHas").toBool());
+    const QJsonArray colours = looked.value("barTabColours").toArray();
+    QVERIFY2(!colours.isEmpty(), QJsonDocument(looked).toJson().constData());
+    for (const QJsonValue &colour : colours)
+        QVERIFY2(colour.toString() == QStringLiteral("#123456"), QJsonDocument(looked).toJson().constData());
 }
 
 QTEST_GUILESS_MAIN(tst_VisualStylesProgram)

@@ -3232,6 +3232,24 @@ private:
             result[QStringLiteral("style")] = look ? QString::fromStdWString(look->GetStyleInfo().sName) : QString();
             result[QStringLiteral("sheetHas")]
                 = qApp->styleSheet().contains(step.value(QStringLiteral("find")).toString());
+            // The tab rows of the docked bars' groups, as drawn: the colour just inside
+            // each one's first tab, where the style's background shows.
+            QJsonArray barTabColours;
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *tabs = qobject_cast<QTabBar *>(widget);
+                if (!tabs || tabs->count() == 0)
+                    continue;
+                QWidget *group = tabs->parentWidget();
+                while (group && !group->inherits("CTEFloatingDocBar"))
+                    group = group->parentWidget();
+                const QRect tab = tabs->tabRect(0);
+                if (!group || tab.width() < 8 || tab.height() < 4)
+                    continue;
+                const QImage drawn = tabs->grab().toImage();
+                const QPoint inside(tab.left() + 3, tab.center().y());
+                barTabColours.append(drawn.valid(inside) ? drawn.pixelColor(inside).name() : QString());
+            }
+            result[QStringLiteral("barTabColours")] = barTabColours;
         } else if (op == QLatin1String("colours")) {
             // Text colour, font style and background the editor buffer holds at each
             // [column, line].
