@@ -76,6 +76,31 @@ private:
     boost::signals2::scoped_connection m_screenChanged;
 };
 
+// Holds the manager's sheet back (HoldStyleSheet) until Release or the end of its scope,
+// also when what runs meanwhile throws.
+class CHeldStyleSheet
+{
+public:
+    explicit CHeldStyleSheet(CAppLookManager *manager)
+        : m_pManager(manager)
+    {
+        m_pManager->HoldStyleSheet();
+    }
+    ~CHeldStyleSheet() { Release(); }
+    CHeldStyleSheet(const CHeldStyleSheet &) = delete;
+    CHeldStyleSheet &operator=(const CHeldStyleSheet &) = delete;
+
+    void Release()
+    {
+        if (m_pManager)
+            m_pManager->ReleaseStyleSheet();
+        m_pManager = nullptr;
+    }
+
+private:
+    CAppLookManager *m_pManager;
+};
+
 // One style of the "Visual Style" menu: applies it, checked while it is current.
 class CChangeAppLookCmd : public TE::SDK::CEmptyCmd
 {

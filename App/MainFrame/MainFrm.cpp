@@ -199,7 +199,7 @@ void CMainFrame::BuildMenus()
 
     // The style is loaded and in force from here on; its sheet goes on the application
     // once the bars are in their docks, so that they are styled once, not at each move.
-    m_pLookManager->HoldStyleSheet();
+    CHeldStyleSheet heldSheet(m_pLookManager);
     m_pLookManager->LoadStyles();
     m_pToolTips = new CToolTipManager(m_pApp);
     m_pExtendedMenu = new CExtendedMenuManager(m_pApp);
@@ -208,7 +208,7 @@ void CMainFrame::BuildMenus()
 
     m_pOutputBar = new COutputBar(m_pApp);
     sigMainFrameAddBars(this);
-    m_pLookManager->ReleaseStyleSheet();
+    heldSheet.Release();
 
     CreateMainMenu();
     m_pMainMenu->ShowMenuSet(true, true);

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using namespace TE::SDK;
 
@@ -481,6 +482,16 @@ void tst_VisualStyles::heldSheetGoesOnWhenReleased()
     // A release with nothing held changes nothing.
     world.manager->ReleaseStyleSheet();
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));
+
+    // Held for a scope, the sheet goes on when the scope is left, also by an exception.
+    try {
+        CHeldStyleSheet held(world.manager.get());
+        world.manager->ApplyStyle(QStringLiteral("Forest"), false);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));
+        throw std::runtime_error("a handler failed");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: green; }"));
 }
 
 void tst_VisualStyles::retiredStyleReadsAsDefault()
