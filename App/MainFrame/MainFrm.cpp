@@ -197,7 +197,7 @@ void CMainFrame::BuildMenus()
     m_pMainToolBar->Init(this, m_pCommandsStorage);
     AddToolBar(m_pMainToolBar);
 
-    // The style is loaded and in force from here on; its sheet goes on the application
+    // The style is loaded and current from here on; its sheet goes on the application
     // once the bars are in their docks, so that they are styled once, not at each move.
     CHeldStyleSheet heldSheet(m_pLookManager);
     m_pLookManager->LoadStyles();

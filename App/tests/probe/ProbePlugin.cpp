@@ -3246,7 +3246,8 @@ private:
                 if (!group || tab.width() < 8 || tab.height() < 4)
                     continue;
                 const QImage drawn = tabs->grab().toImage();
-                const QPoint inside(tab.left() + 3, tab.center().y());
+                const qreal ratio = drawn.devicePixelRatio();
+                const QPoint inside(qRound((tab.left() + 3) * ratio), qRound(tab.center().y() * ratio));
                 barTabColours.append(drawn.valid(inside) ? drawn.pixelColor(inside).name() : QString());
             }
             result[QStringLiteral("barTabColours")] = barTabColours;
