@@ -28,6 +28,21 @@ QJsonObject look(const QString &find)
     return step(QStringLiteral("look"), {{QStringLiteral("find"), find}});
 }
 
+// A style of the user's with the sheet, chosen in an earlier run; false when it cannot be written.
+bool chooseUserStyle(AppSandbox &box, const QString &name, const QByteArray &sheet)
+{
+    const QString folder = box.userDataDir() + QStringLiteral("/userstyles/") + name;
+    QFile file(folder + QStringLiteral("/style.qss"));
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(sheet) != sheet.size())
+        return false;
+    file.close();
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    QSettings stored(box.configFile(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Variables/applook_style"), name);
+    stored.sync();
+    return stored.status() == QSettings::NoError;
+}
+
 QJsonObject preferences(const QJsonObject &modal)
 {
     QJsonObject opened = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
@@ -128,17 +143,7 @@ void tst_VisualStylesProgram::sizesFollowTheScreen()
     QFETCH(QString, padding);
     AppSandbox box;
     QVERIFY(box.isValid());
-    // A style of the user's, chosen in an earlier run.
-    QDir().mkpath(box.userDataDir() + QStringLiteral("/userstyles/Sized"));
-    QFile sheet(box.userDataDir() + QStringLiteral("/userstyles/Sized/style.qss"));
-    QVERIFY(sheet.open(QIODevice::WriteOnly));
-    sheet.write("QToolBar { min-height: 10px; padding: 3px 5px; font-size: 9pt; }\n");
-    sheet.close();
-    QDir().mkpath(QFileInfo(box.configFile()).path());
-    {
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/applook_style"), QStringLiteral("Sized"));
-    }
+    QVERIFY(chooseUserStyle(box, QStringLiteral("Sized"), "QToolBar { min-height: 10px; padding: 3px 5px; font-size: 9pt; }\n"));
     QProcessEnvironment screen;
     screen.insert(QStringLiteral("QT_FONT_DPI"), dpi);
     const SRun run = runSteps(box, {look(height), look(padding), look(QStringLiteral("font-size: 9pt"))}, {}, {}, {},
@@ -156,16 +161,7 @@ void tst_VisualStylesProgram::barsMadeAtStartTakeTheStyle()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    QDir().mkpath(box.userDataDir() + QStringLiteral("/userstyles/Harbour"));
-    QFile sheet(box.userDataDir() + QStringLiteral("/userstyles/Harbour/style.qss"));
-    QVERIFY(sheet.open(QIODevice::WriteOnly));
-    sheet.write("QTabBar::tab { background: #123456; }\n");
-    sheet.close();
-    QDir().mkpath(QFileInfo(box.configFile()).path());
-    {
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/applook_style"), QStringLiteral("Harbour"));
-    }
+    QVERIFY(chooseUserStyle(box, QStringLiteral("Harbour"), "QTabBar::tab { background: #123456; }\n"));
     const SRun run = runSteps(box, {look(QStringLiteral("QTabBar::tab"))}, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     const QJsonObject looked = resultAt(run, 0);
